@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+
+class QWindow;
+
+// How a top-level window sits on the desktop beyond what the toolkit offers.
+class WindowChrome {
+public:
+    virtual ~WindowChrome() = default;
+
+    // Before the window is first shown: no taskbar button, no task-switcher
+    // or pager entry, ever.
+    virtual void hideFromTaskbar(QWindow &window) = 0;
+
+    // Every pixel of `content` (the window's picture at its logical size)
+    // that is exactly `key` becomes see-through and passes the mouse to the
+    // windows below; every other pixel is opaque. Call again whenever what
+    // the window shows changes.
+    virtual void applyColourKey(QWindow &window, const QImage &content, QRgb key) = 0;
+};

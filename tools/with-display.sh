@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual X display with a window manager and a
+# tray host, then stops everything it started, by PID.
+#
+#   with-display.sh [--no-wm] [--no-tray] [--size WxH] -- COMMAND [ARGS...]
+#
+# The command sees DISPLAY, QT_QPA_PLATFORM=xcb, a private XDG_RUNTIME_DIR,
+# DBUS_SESSION_BUS_ADDRESS=disabled: (so Qt uses XEmbed tray icons and starts
+# no bus daemon), and KELVO_TRAYER_PID / KELVO_WM_PID. XWAIT names the xwait
+# helper (default: beside this script in the build tree).
+set -u
+wm=1 tray=1 size=1024x768
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --no-wm) wm=0 ;;
+        --no-tray) tray=0 ;;
+        --size) size=$2; shift ;;
+        --) shift; break ;;
+        *) break ;;
+    esac
+    shift
+done
+[ $# -gt 0 ] || { echo "usage: $0 [--no-wm] [--no-tray] [--size WxH] -- COMMAND..." >&2; exit 2; }
+
+here=$(cd "$(dirname "$0")" && pwd)
+xwait=${XWAIT:-$here/../build/tools/xwait}
+[ -x "$xwait" ] || { echo "with-display: xwait helper not found at $xwait (build first)" >&2; exit 2; }
+
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-display.XXXXXX")
+chmod 700 "$runtime"
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# -displayfd lets the server pick a free display number itself, race-free
+# when several harnesses start at once.
+exec {fd}>"$runtime/display"
+Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
+pids+=($!)
+exec {fd}>&-
+for _ in $(seq 200); do
+    [ -s "$runtime/display" ] && break
+    kill -0 "${pids[0]}" 2>/dev/null || break
+    sleep 0.02
+done
+[ -s "$runtime/display" ] || { echo "with-display: Xvfb did not start:" >&2; cat "$runtime/xvfb.log" >&2; exit 2; }
+
+export DISPLAY=":$(head -n1 "$runtime/display")"
+export QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+export XDG_RUNTIME_DIR="$runtime"
+unset WAYLAND_DISPLAY
+
+if [ "$wm" = 1 ]; then
+    openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
+    pids+=($!)
+    export KELVO_WM_PID=$!
+    "$xwait" WM_S0 10000 || exit 2
+fi
+if [ "$tray" = 1 ]; then
+    trayer --height 24 --edge bottom --align right --widthtype request >"$runtime/trayer.log" 2>&1 &
+    pids+=($!)
+    export KELVO_TRAYER_PID=$!
+    "$xwait" _NET_SYSTEM_TRAY_S0 10000 || exit 2
+fi
+
+"$@"
