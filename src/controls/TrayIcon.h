@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QSystemTrayIcon;
+
+// One icon in the notification area. It is shown only while active; its
+// picture can change at any time and shows at once while active. Until a
+// picture is set it shows the application icon.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(const QString &hint, QObject *parent = nullptr);
+    ~TrayIcon() override;
+
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+
+    QIcon icon() const { return m_icon; }
+    void setIcon(const QIcon &icon);
+
+    QString hint() const { return m_hint; }
+    void setHint(const QString &hint);
+
+    // Free for the owner's use.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+signals:
+    // A mouse button went over the icon; position in screen coordinates.
+    // The second click of a double click is not reported.
+    void clicked(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                 QPoint position);
+
+private:
+    QIcon shownIcon() const;
+    void report(int reason);
+
+    QSystemTrayIcon *m_tray;
+    QIcon m_icon;
+    QString m_hint;
+    int m_tag = 0;
+    bool m_active = false;
+};

@@ -1,0 +1,24 @@
+#include "forms/ErrorBox.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+QString withFullStop(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void showGeneralError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    withFullStop(message), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("GeneralErrorBox"));
+    box.exec();
+}
+
+void showGeneralError(const std::exception &error)
+{
+    showGeneralError(QString::fromUtf8(error.what()));
+}

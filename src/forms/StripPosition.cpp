@@ -1,0 +1,29 @@
+#include "forms/StripPosition.h"
+
+namespace {
+
+constexpr int leftMargin = 40;
+constexpr int rightMargin = 60;
+constexpr int topMargin = 10;
+constexpr int bottomMargin = 10;
+
+// Each term is halved on its own: 1024 / 2 - 187 / 2 is 419, not 418.
+int centred(int screen, int window)
+{
+    return screen / 2 - window / 2;
+}
+
+} // namespace
+
+std::optional<QPoint> stripPosition(int alignType, QSize screen, QSize strip)
+{
+    if (alignType < 1 || alignType > 9)
+        return std::nullopt;
+    const int row = (alignType - 1) / 3;
+    const int column = (alignType - 1) % 3;
+    const int tops[] = {topMargin, centred(screen.height(), strip.height()),
+                        screen.height() - strip.height() - bottomMargin};
+    const int lefts[] = {leftMargin, centred(screen.width(), strip.width()),
+                         screen.width() - strip.width() - rightMargin};
+    return QPoint(lefts[column], tops[row]);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/LockKey.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class FormStorage;
+class ImageList;
+class QLabel;
+class QTimer;
+class ShadowLabel;
+class TrayIcon;
+class XmlFileStorage;
+struct Platform;
+
+// The main window: a splash banner for two seconds, then for good the LED
+// strip. It owns every long-lived object of the program.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    TMainForm(Platform &platform, const QString &settingsFolder, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    FormStorage &storage() const { return *JvFormStorage1; }
+
+    // Applies the stored settings to the strip and the tray icons.
+    void ApplySettings();
+
+    void FormCreate();
+    void Timer1Timer();
+    void Timer2Timer();
+    void JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                         QPoint position);
+    // A new tray host took over: put the shown icons back.
+    void TaskbarCreated();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // What belongs to one lock key.
+    struct KeyBinding {
+        LockKey key;
+        ShadowLabel *label;
+        TrayIcon *trayIcon;
+        QString onColorName;
+        int pictureBase;
+    };
+
+    void createComponents(const QString &settingsFolder);
+    ShadowLabel *createLedLabel(const QString &name, const QString &caption);
+    TrayIcon *createTrayIcon(const QString &name, const QString &hint);
+    void showKeyState(const KeyBinding &binding);
+    const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
+    void placeStrip(int alignType);
+    void scheduleColourKey();
+    void applyColourKey();
+
+    Platform &m_platform;
+
+    XmlFileStorage *JvAppXMLFileStorage1 = nullptr;
+    FormStorage *JvFormStorage1 = nullptr;
+    QLabel *Image1 = nullptr;
+    ShadowLabel *RxLabel1 = nullptr;
+    ShadowLabel *RxLabel2 = nullptr;
+    ShadowLabel *RxLabel3 = nullptr;
+    ImageList *ImageList1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    TrayIcon *JvTrayIcon1 = nullptr;
+    TrayIcon *JvTrayIcon2 = nullptr;
+    TrayIcon *JvTrayIcon3 = nullptr;
+
+    // Caps, Num, Scroll.
+    std::array<KeyBinding, 3> m_keys{};
+    bool m_busy = false;
+    bool m_firstShowDone = false;
+    bool m_colourKeyOn = false;
+    bool m_colourKeyPending = false;
+};
+
+// The one main window of the program, set when it is created.
+extern TMainForm *MainForm;
