@@ -1,8 +1,28 @@
+#include "forms/MainFormArt.h"
+#include "forms/frmMain.h"
+#include "platform/Platform.h"
+#include "platform/ProgramPath.h"
+#include "platform/TerminationRequests.h"
+
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvo LED"));
-    return 0;
+    QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
+    QApplication::setWindowIcon(MainFormArt::programIcon());
+    // The program ends when its main window closes, not with its last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const std::unique_ptr<Platform> platform = createPlatform();
+    TMainForm mainForm(*platform, programFolder());
+
+    // Ending the session takes the path of the exit command.
+    TerminationRequests termination;
+    QObject::connect(&termination, &TerminationRequests::requested, &mainForm, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &QWidget::close);
+
+    mainForm.show();
+    return QApplication::exec();
 }
