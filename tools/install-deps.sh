@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program, its tests and its display harness
+# need. Run as root on Debian 12; does nothing when all are there already.
+set -euo pipefail
+packages=(
+    cmake g++ make pkg-config
+    qt6-base-dev libx11-dev libxtst-dev
+    xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils
+    imagemagick fonts-nanum fonts-dejavu-core libxml2-utils
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: missing packages: ${missing[*]}; run as root to install them" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
