@@ -1,0 +1,139 @@
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtTest>
+
+namespace XSession {
+
+QString run(const QString &program, const QStringList &arguments, bool *ok)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(10000);
+    const bool good = finished && process.exitStatus() == QProcess::NormalExit &&
+                      process.exitCode() == 0;
+    if (ok)
+        *ok = good;
+    if (!good)
+        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(' ')),
+                 process.readAllStandardError().constData());
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+namespace {
+
+struct TreeLine {
+    int depth;
+    QString text;
+    QRect absolute;
+};
+
+std::vector<TreeLine> windowTree()
+{
+    // "     0x600028 (has no name): ()  22x22+1+1  +979+745"
+    static const QRegularExpression line(
+        QStringLiteral(R"(^(\s*)0x[0-9a-f]+ .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$)"));
+    std::vector<TreeLine> tree;
+    const QStringList lines = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+                                  .split(QLatin1Char('\n'));
+    for (const QString &text : lines) {
+        const auto match = line.match(text);
+        if (!match.hasMatch())
+            continue;
+        tree.push_back({int(match.captured(1).size()), text,
+                        QRect(match.captured(4).toInt(), match.captured(5).toInt(),
+                              match.captured(2).toInt(), match.captured(3).toInt())});
+    }
+    return tree;
+}
+
+} // namespace
+
+std::vector<QPoint> trayIcons()
+{
+    // Each docked icon is a client window inside a socket window, inside
+    // the tray host's panel.
+    const std::vector<TreeLine> tree = windowTree();
+    std::vector<QPoint> icons;
+    for (size_t i = 0; i < tree.size(); ++i) {
+        if (!tree[i].text.contains(QStringLiteral("(\"panel\" \"trayer\")")))
+            continue;
+        const int panelDepth = tree[i].depth;
+        int socketDepth = -1;
+        for (size_t j = i + 1; j < tree.size() && tree[j].depth > panelDepth; ++j) {
+            if (socketDepth < 0)
+                socketDepth = tree[j].depth;
+            if (tree[j].depth == socketDepth && j + 1 < tree.size() &&
+                tree[j + 1].depth > socketDepth && tree[j].absolute.width() > 1)
+                icons.push_back(tree[j].absolute.center());
+        }
+    }
+    std::sort(icons.begin(), icons.end(),
+              [](QPoint a, QPoint b) { return a.x() > b.x(); });
+    return icons;
+}
+
+bool waitForTrayIcons(int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (int(trayIcons().size()) == count)
+            return true;
+        QTest::qWait(50);
+    }
+    return int(trayIcons().size()) == count;
+}
+
+Leds leds()
+{
+    const QString text = run(QStringLiteral("xset"), {QStringLiteral("q")});
+    auto on = [&](const char *name) {
+        const QRegularExpression state(QStringLiteral("%1:\\s+(on|off)").arg(QLatin1String(name)));
+        return state.match(text).captured(1) == QLatin1String("on");
+    };
+    return {on("Caps Lock"), on("Num Lock"), on("Scroll Lock")};
+}
+
+void resetLocks()
+{
+    const Leds now = leds();
+    if (now.caps)
+        xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+    if (now.num)
+        xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    run(QStringLiteral("xset"), {QStringLiteral("-led"), QStringLiteral("named"), QStringLiteral("Scroll Lock")});
+}
+
+QStringList netWmState(unsigned long window)
+{
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                       QStringLiteral("_NET_WM_STATE")});
+    const int equals = text.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    QStringList atoms = text.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &atom : atoms)
+        atom = atom.trimmed();
+    return atoms;
+}
+
+QRect geometry(unsigned long window)
+{
+    const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    auto field = [&](const char *name) {
+        const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+        return re.match(text).captured(1).toInt();
+    };
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height")};
+}
+
+void xdotool(const QStringList &arguments)
+{
+    run(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace XSession
