@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QIconEngine>
+
+#include <functional>
+
+class QPainter;
+
+// An icon drawn by code at whatever size and device pixel ratio is asked, so it stays sharp at
+// every tray size and on high-DPI screens.
+class PaintedIconEngine : public QIconEngine {
+public:
+    // Draws the picture into the square of `side` device pixels at the painter's origin.
+    using PaintFunction = std::function<void(QPainter &painter, int side)>;
+
+    explicit PaintedIconEngine(PaintFunction paintFunction);
+
+    // The usual way in: a QIcon that owns a new engine drawing with `paintFunction`.
+    static QIcon icon(PaintFunction paintFunction);
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+               QIcon::State state) override;
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    QIconEngine *clone() const override;
+    QString key() const override;
+    bool isNull() override;
+
+private:
+    PaintFunction m_paint;
+};
