@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+class ImageList;
+
+// The main window's pictures, drawn by code so that they are sharp at any size and on
+// high-DPI screens.
+namespace MainFormArt {
+
+// The splash banner's size in logical pixels.
+inline constexpr QSize SplashBannerSize{189, 34};
+
+// The splash banner, "Kelvo LED" between two padlocks on green, for a screen of the given
+// device pixel ratio. It holds no pure white pixel, so the colour key would leave it whole.
+QPixmap splashBanner(qreal devicePixelRatio);
+
+// The program's icon: an orange padlock.
+QIcon programIcon();
+
+// Appends the main window's 15 pictures in index order: 0 to 5 the key states (Caps Lock on
+// and off, then Num Lock, then Scroll Lock), 6 to 14 the menu pictures (6 options, 7 help,
+// 8 Q&A page, 9 about, 10 exit, 11 language, 12 Korean, 13 English, 14 donate).
+void fillImageList(ImageList &list);
+
+} // namespace MainFormArt
