@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QWindow;
+
+// Keeps a window off the taskbar and the pager. The window manager drops
+// _NET_WM_STATE when a window is withdrawn, and a re-created window starts
+// without it, so the state is written again before every showing and after
+// every creation; Qt merges its own states (above, stays on top) into it
+// when it maps the window.
+class SkipTaskbarKeeper final : public QObject {
+    Q_OBJECT
+public:
+    explicit SkipTaskbarKeeper(QWindow &window);
+
+    void apply();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWindow &window_;
+};

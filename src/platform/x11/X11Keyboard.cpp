@@ -1,0 +1,296 @@
+#include "platform/x11/X11Keyboard.h"
+
+#include "platform/x11/X11Native.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <optional>
+
+#include <xcb/xcb.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XI2proto.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XKBproto.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// A poll that finds no event-loop turn between two reads still queries the
+// server once this much time has passed, so a caller that never returns to
+// the event loop sees changes within a third of the 300 ms tick.
+constexpr qint64 turnLimitMs = 100;
+
+constexpr KeySym keysyms[] = {XK_Caps_Lock, XK_Num_Lock, XK_Scroll_Lock};
+const char *indicatorNames[] = {"Caps Lock", "Num Lock", "Scroll Lock"};
+
+std::size_t indexOf(LockKey key)
+{
+    return static_cast<std::size_t>(key);
+}
+
+// Sequence numbers wrap; an event is older when it lies less than half the
+// range behind.
+bool olderThan(std::uint32_t sequence, std::uint32_t reference)
+{
+    return static_cast<std::int32_t>(sequence - reference) < 0;
+}
+
+struct KeyboardDescDeleter {
+    void operator()(XkbDescPtr desc) const { XkbFreeKeyboard(desc, 0, True); }
+};
+
+struct MallocDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+
+} // namespace
+
+X11Keyboard::X11Keyboard() : display_(x11Display())
+{
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    roundTrips_ += 2; // QueryExtension, UseExtension
+    if (XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor)) {
+        Atom atoms[3];
+        XInternAtoms(display_, const_cast<char **>(indicatorNames), 3, False, atoms);
+        ++roundTrips_;
+        for (std::size_t i = 0; i < bindings_.size(); ++i)
+            bindings_[i].indicatorName = atoms[i];
+        selectXkbEvents();
+    } else {
+        xkbEventBase_ = -1;
+    }
+    selectRawKeyEvents();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+
+    readKeymap();
+    query(true, true);
+    endOfTurnAfterward();
+}
+
+X11Keyboard::~X11Keyboard() = default;
+
+std::uint16_t X11Keyboard::keyState(LockKey key)
+{
+    refresh();
+    const KeyBinding &binding = bindings_[indexOf(key)];
+    std::uint16_t word = 0;
+    if (binding.indicator >= 0 && ((indicators_ >> binding.indicator) & 1u))
+        word |= toggledBit;
+    if ((down_ & binding.keycodes).any())
+        word |= heldBit;
+    return word;
+}
+
+bool X11Keyboard::setLocked(LockKey key, bool on)
+{
+    if (xkbEventBase_ < 0)
+        return false;
+    refresh();
+    const KeyBinding &binding = bindings_[indexOf(key)];
+    // Lock the modifier where the key has one; a key without (Scroll Lock on
+    // the default keymap) only has its indicator. Changing the keymap to give
+    // it a modifier would change it for the whole session.
+    bool sent = false;
+    if (binding.modifiers != 0)
+        sent = XkbLockModifiers(display_, XkbUseCoreKbd, binding.modifiers,
+                                on ? binding.modifiers : 0);
+    else if (binding.indicator >= 0)
+        sent = XkbSetNamedIndicator(display_, binding.indicatorName, True, on, False, nullptr);
+    if (!sent)
+        return false;
+
+    // Reading the result back waits for the server, so every other client
+    // has seen the change when this returns.
+    if (binding.indicator >= 0) {
+        query(true, false);
+        return ((indicators_ >> binding.indicator) & 1u) == static_cast<unsigned>(on);
+    }
+    XkbStateRec state{};
+    ++roundTrips_;
+    if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success)
+        return false;
+    return (state.locked_mods & binding.modifiers) == (on ? binding.modifiers : 0u);
+}
+
+bool X11Keyboard::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const int type = event->response_type & 0x7f;
+    if (type == xkbEventBase_) {
+        onXkbEvent(event, event->full_sequence);
+    } else if (type == XCB_GE_GENERIC) {
+        if (reinterpret_cast<const xcb_ge_generic_event_t *>(event)->extension == xiOpcode_)
+            onRawKeyEvent(event, event->full_sequence);
+    } else if (type == XCB_MAPPING_NOTIFY) {
+        keymapChanged_ = true;
+    }
+    return false;
+}
+
+void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
+{
+    switch (static_cast<const xkbAnyEvent *>(event)->xkbType) {
+    case XkbIndicatorStateNotify: {
+        const auto *notify = static_cast<const xkbIndicatorNotify *>(event);
+        if (notify->deviceID == coreKeyboard_ && !olderThan(sequence, indicatorsAsOf_))
+            indicators_ = notify->state;
+        break;
+    }
+    case XkbNewKeyboardNotify:
+    case XkbMapNotify:
+    case XkbIndicatorMapNotify:
+    case XkbNamesNotify:
+        keymapChanged_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Keyboard::onRawKeyEvent(const void *event, std::uint32_t sequence)
+{
+    const auto *raw = static_cast<const xXIRawEvent *>(event);
+    if (raw->evtype != XI_RawKeyPress && raw->evtype != XI_RawKeyRelease)
+        return;
+    if (raw->detail < down_.size() && !olderThan(sequence, keysAsOf_))
+        down_.set(raw->detail, raw->evtype == XI_RawKeyPress);
+}
+
+void X11Keyboard::selectXkbEvents()
+{
+    const unsigned long all = XkbAllIndicatorsMask;
+    const unsigned long map = XkbKeySymsMask | XkbModifierMapMask;
+    indicatorEvents_ =
+        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbIndicatorStateNotify, all, all) &&
+        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbIndicatorMapNotify, all, all) &&
+        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNamesNotify, XkbIndicatorNamesMask,
+                              XkbIndicatorNamesMask) &&
+        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbMapNotify, map, map) &&
+        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbNKN_KeycodesMask,
+                              XkbNKN_KeycodesMask);
+}
+
+void X11Keyboard::selectRawKeyEvents()
+{
+    int event = 0, error = 0;
+    ++roundTrips_;
+    if (!XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error)) {
+        xiOpcode_ = -1;
+        return;
+    }
+    // From 2.1 on, raw events reach the root window even while another
+    // client grabs the keyboard.
+    int major = 2, minor = 2;
+    ++roundTrips_;
+    if (XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1))
+        return;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    keyEvents_ = XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1) == Success;
+}
+
+// Resolves the lock keys on the current keymap. Our own copy, because Xlib's
+// cached keymap never hears of changes while Qt reads the events.
+void X11Keyboard::readKeymap()
+{
+    keymapChanged_ = false;
+    for (KeyBinding &binding : bindings_) {
+        binding.keycodes.reset();
+        binding.modifiers = 0;
+        binding.indicator = -1;
+    }
+    if (xkbEventBase_ < 0)
+        return;
+    ++roundTrips_;
+    const std::unique_ptr<XkbDescRec, KeyboardDescDeleter> desc(
+        XkbGetMap(display_, XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd));
+    if (!desc)
+        return;
+    coreKeyboard_ = desc->device_spec;
+    for (int keycode = desc->min_key_code; keycode <= desc->max_key_code; ++keycode) {
+        const KeySym *syms = XkbKeySymsPtr(desc.get(), keycode);
+        for (int i = 0; i < XkbKeyNumSyms(desc.get(), keycode); ++i) {
+            for (std::size_t key = 0; key < bindings_.size(); ++key) {
+                if (syms[i] != keysyms[key])
+                    continue;
+                bindings_[key].keycodes.set(keycode);
+                bindings_[key].modifiers |= desc->map->modmap[keycode];
+            }
+        }
+    }
+    for (KeyBinding &binding : bindings_) {
+        int index = -1;
+        ++roundTrips_;
+        if (XkbGetNamedIndicator(display_, binding.indicatorName, &index, nullptr, nullptr,
+                                 nullptr))
+            binding.indicator = index;
+    }
+}
+
+void X11Keyboard::refresh()
+{
+    if (keymapChanged_) {
+        readKeymap();
+        query(true, true);
+    } else if (fresh_ && freshSince_.elapsed() < turnLimitMs) {
+        return;
+    } else {
+        // Events sent before this poll have been handled only if the event
+        // loop ran since the last one.
+        query(!(loopRan_ && indicatorEvents_), !(loopRan_ && keyEvents_));
+    }
+    fresh_ = true;
+    loopRan_ = false;
+    freshSince_.start();
+    endOfTurnAfterward();
+}
+
+// Both questions go out before either answer is awaited: one round trip.
+void X11Keyboard::query(bool indicators, bool keys)
+{
+    xcb_connection_t *connection = x11Connection();
+    std::optional<xcb_query_keymap_cookie_t> keymap;
+    if (keys)
+        keymap = xcb_query_keymap(connection);
+    if (indicators && xkbEventBase_ >= 0) {
+        unsigned state = 0;
+        if (XkbGetIndicatorState(display_, XkbUseCoreKbd, &state) == Success) {
+            indicators_ = state;
+            indicatorsAsOf_ = static_cast<std::uint32_t>(LastKnownRequestProcessed(display_));
+        }
+        ++roundTrips_;
+    } else if (keymap) {
+        ++roundTrips_;
+    }
+    if (!keymap)
+        return;
+    const std::unique_ptr<xcb_query_keymap_reply_t, MallocDeleter> reply(
+        xcb_query_keymap_reply(connection, *keymap, nullptr));
+    if (!reply)
+        return;
+    down_.reset();
+    for (std::size_t keycode = 0; keycode < down_.size(); ++keycode)
+        down_.set(keycode, (reply->keys[keycode / 8] >> (keycode % 8)) & 1);
+    keysAsOf_ = keymap->sequence;
+}
+
+void X11Keyboard::endOfTurnAfterward()
+{
+    if (turnWatched_)
+        return;
+    turnWatched_ = true;
+    QMetaObject::invokeMethod(
+        &turn_,
+        [this] {
+            turnWatched_ = false;
+            fresh_ = false;
+            loopRan_ = true;
+        },
+        Qt::QueuedConnection);
+}

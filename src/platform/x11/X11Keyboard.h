@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Keyboard.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+
+struct _XDisplay;
+
+// Lock keys through XKB. Toggle states come from the named indicators, held
+// keys from the server's key vector. Both are kept up to date from XKB
+// indicator events and XInput2 raw key events, so a poll with no change costs
+// no round trip; whenever those events may be held up (the event loop has not
+// run since the last read) or are unavailable, one pipelined query refreshes
+// them, and all reads within one turn of the event loop share it.
+class X11Keyboard final : public Keyboard, private QAbstractNativeEventFilter {
+public:
+    X11Keyboard();
+    ~X11Keyboard() override;
+    X11Keyboard(const X11Keyboard &) = delete;
+    X11Keyboard &operator=(const X11Keyboard &) = delete;
+
+    std::uint16_t keyState(LockKey key) override;
+    bool setLocked(LockKey key, bool on) override;
+
+    // Requests this object sent that waited for a reply; for benchmarks.
+    std::uint64_t roundTrips() const { return roundTrips_; }
+
+private:
+    struct KeyBinding {
+        std::bitset<256> keycodes; // every key that produces the keysym
+        unsigned modifiers = 0;    // real modifiers those keys lock
+        unsigned long indicatorName = 0;
+        int indicator = -1;        // bit in the indicator state, -1: none
+    };
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
+    void onXkbEvent(const void *event, std::uint32_t sequence);
+    void onRawKeyEvent(const void *event, std::uint32_t sequence);
+
+    void selectXkbEvents();
+    void selectRawKeyEvents();
+    void readKeymap();
+    void refresh();
+    void query(bool indicators, bool keys);
+    void endOfTurnAfterward();
+
+    _XDisplay *display_;
+    int xkbEventBase_ = -1;
+    int xiOpcode_ = -1;
+    int coreKeyboard_ = -1;
+    bool indicatorEvents_ = false;
+    bool keyEvents_ = false;
+    bool keymapChanged_ = true;
+
+    std::array<KeyBinding, 3> bindings_;
+    std::uint32_t indicators_ = 0;
+    std::bitset<256> down_;
+    // Full sequence numbers of the last queries: events the server sent
+    // before them are already part of their answers.
+    std::uint32_t indicatorsAsOf_ = 0;
+    std::uint32_t keysAsOf_ = 0;
+
+    bool fresh_ = false;       // reads share the last refresh
+    bool loopRan_ = false;     // the event loop ran since the last refresh
+    bool turnWatched_ = false; // a call is queued for the end of this turn
+    QElapsedTimer freshSince_;
+    QObject turn_;
+    std::uint64_t roundTrips_ = 0;
+};

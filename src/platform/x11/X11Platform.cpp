@@ -1,0 +1,16 @@
+#include "platform/Platform.h"
+
+#include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11Screen.h"
+#include "platform/x11/X11TrayHostWatcher.h"
+#include "platform/x11/X11WindowChrome.h"
+
+std::unique_ptr<Platform> createPlatform()
+{
+    auto platform = std::make_unique<Platform>();
+    platform->keyboard = std::make_unique<X11Keyboard>();
+    platform->windows = std::make_unique<X11WindowChrome>();
+    platform->screen = std::make_unique<X11Screen>();
+    platform->trayHost = std::make_unique<X11TrayHostWatcher>();
+    return platform;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/Screen.h"
+
+class X11Screen final : public Screen {
+public:
+    QSize primaryScreenSize() override;
+};

@@ -1,0 +1,209 @@
+// The X11 keyboard backend against a real X server, with the keyboard driven
+// and read by other clients (xdotool, xset).
+#include "XSession.h"
+
+#include "platform/x11/X11Keyboard.h"
+
+#include <QGuiApplication>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(LockKey)
+
+namespace {
+
+const QString xdotool = QStringLiteral("xdotool");
+const QString xset = QStringLiteral("xset");
+
+bool ledOn(LockKey key)
+{
+    const XSession::Leds leds = XSession::leds();
+    switch (key) {
+    case LockKey::Caps:
+        return leds.caps;
+    case LockKey::Num:
+        return leds.num;
+    case LockKey::Scroll:
+        return leds.scroll;
+    }
+    return false;
+}
+
+void runOk(const QString &program, const QStringList &arguments)
+{
+    bool ok = false;
+    XSession::run(program, arguments, &ok);
+    QVERIFY2(ok, qPrintable(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))));
+}
+
+void addKeyRows()
+{
+    QTest::addColumn<LockKey>("key");
+    QTest::addColumn<QString>("keysym");
+    QTest::addRow("Caps Lock") << LockKey::Caps << QStringLiteral("Caps_Lock");
+    QTest::addRow("Num Lock") << LockKey::Num << QStringLiteral("Num_Lock");
+    QTest::addRow("Scroll Lock") << LockKey::Scroll << QStringLiteral("Scroll_Lock");
+}
+
+} // namespace
+
+class X11KeyboardTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<X11Keyboard> keyboard;
+
+    std::uint16_t state(LockKey key) { return keyboard->keyState(key); }
+    void resetKeyboard();
+
+private slots:
+    void initTestCase();
+    void init() { resetKeyboard(); }
+    void cleanup() { resetKeyboard(); }
+
+    void toggleFollowsOtherClients_data();
+    void toggleFollowsOtherClients();
+    void heldKeyCountsAsOn_data();
+    void heldKeyCountsAsOn();
+    void setLockedIsSeenByOtherClients_data();
+    void setLockedIsSeenByOtherClients();
+    void changeShowsWithoutEventLoop();
+    void followsKeymapChange();
+};
+
+void X11KeyboardTest::resetKeyboard()
+{
+    runOk(xdotool, {QStringLiteral("keyup"), QStringLiteral("Caps_Lock"),
+                    QStringLiteral("Num_Lock"), QStringLiteral("Scroll_Lock")});
+    XSession::resetLocks();
+    const XSession::Leds leds = XSession::leds();
+    QVERIFY(!leds.caps && !leds.num && !leds.scroll);
+    for (LockKey key : {LockKey::Caps, LockKey::Num, LockKey::Scroll})
+        QTRY_COMPARE(state(key), std::uint16_t(0));
+}
+
+void X11KeyboardTest::initTestCase()
+{
+    keyboard = std::make_unique<X11Keyboard>();
+}
+
+void X11KeyboardTest::toggleFollowsOtherClients_data()
+{
+    QTest::addColumn<LockKey>("key");
+    QTest::addColumn<QStringList>("turnOn");
+    QTest::addColumn<QStringList>("turnOff");
+    const QStringList caps{xdotool, QStringLiteral("key"), QStringLiteral("Caps_Lock")};
+    const QStringList num{xdotool, QStringLiteral("key"), QStringLiteral("Num_Lock")};
+    // No modifier carries Scroll Lock on the default keymap, so its key
+    // changes nothing; another client sets the indicator instead.
+    const QStringList scrollOn{xset, QStringLiteral("led"), QStringLiteral("named"),
+                               QStringLiteral("Scroll Lock")};
+    const QStringList scrollOff{xset, QStringLiteral("-led"), QStringLiteral("named"),
+                                QStringLiteral("Scroll Lock")};
+    QTest::addRow("Caps Lock by key") << LockKey::Caps << caps << caps;
+    QTest::addRow("Num Lock by key") << LockKey::Num << num << num;
+    QTest::addRow("Scroll Lock by indicator") << LockKey::Scroll << scrollOn << scrollOff;
+}
+
+void X11KeyboardTest::toggleFollowsOtherClients()
+{
+    QFETCH(LockKey, key);
+    QFETCH(QStringList, turnOn);
+    QFETCH(QStringList, turnOff);
+
+    runOk(turnOn.first(), turnOn.mid(1));
+    QVERIFY(ledOn(key));
+    QTRY_COMPARE(state(key), Keyboard::toggledBit);
+    for (LockKey other : {LockKey::Caps, LockKey::Num, LockKey::Scroll}) {
+        if (other != key)
+            QCOMPARE(state(other), std::uint16_t(0));
+    }
+
+    runOk(turnOff.first(), turnOff.mid(1));
+    QVERIFY(!ledOn(key));
+    QTRY_COMPARE(state(key), std::uint16_t(0));
+}
+
+void X11KeyboardTest::heldKeyCountsAsOn_data()
+{
+    QTest::addColumn<LockKey>("key");
+    QTest::addColumn<QString>("keysym");
+    QTest::addColumn<bool>("pressLocks");
+    QTest::newRow("Caps Lock") << LockKey::Caps << QStringLiteral("Caps_Lock") << true;
+    QTest::newRow("Num Lock") << LockKey::Num << QStringLiteral("Num_Lock") << true;
+    QTest::newRow("Scroll Lock") << LockKey::Scroll << QStringLiteral("Scroll_Lock") << false;
+}
+
+void X11KeyboardTest::heldKeyCountsAsOn()
+{
+    QFETCH(LockKey, key);
+    QFETCH(QString, keysym);
+    QFETCH(bool, pressLocks);
+    const std::uint16_t locked = pressLocks ? Keyboard::toggledBit : 0;
+
+    runOk(xdotool, {QStringLiteral("keydown"), keysym});
+    QTRY_COMPARE(state(key), std::uint16_t(Keyboard::heldBit | locked));
+    runOk(xdotool, {QStringLiteral("keyup"), keysym});
+    QTRY_COMPARE(state(key), locked);
+
+    if (!pressLocks)
+        return;
+    // Pressed again to unlock: still on while held, off at the release.
+    runOk(xdotool, {QStringLiteral("keydown"), keysym});
+    QTRY_COMPARE(state(key), std::uint16_t(Keyboard::heldBit | Keyboard::toggledBit));
+    runOk(xdotool, {QStringLiteral("keyup"), keysym});
+    QTRY_COMPARE(state(key), std::uint16_t(0));
+}
+
+void X11KeyboardTest::setLockedIsSeenByOtherClients_data()
+{
+    addKeyRows();
+}
+
+void X11KeyboardTest::setLockedIsSeenByOtherClients()
+{
+    QFETCH(LockKey, key);
+
+    QVERIFY(keyboard->setLocked(key, true));
+    QVERIFY(ledOn(key)); // at once, without waiting
+    QCOMPARE(state(key), Keyboard::toggledBit);
+    QVERIFY(keyboard->setLocked(key, true));
+    QVERIFY(ledOn(key));
+
+    QVERIFY(keyboard->setLocked(key, false));
+    QVERIFY(!ledOn(key));
+    QCOMPARE(state(key), std::uint16_t(0));
+}
+
+// A caller that never returns to the event loop gets no events, so the
+// backend has to ask the server; it must not keep showing the old state.
+void X11KeyboardTest::changeShowsWithoutEventLoop()
+{
+    QCOMPARE(state(LockKey::Caps), std::uint16_t(0));
+    QCOMPARE(state(LockKey::Num), std::uint16_t(0));
+    QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("Caps_Lock"),
+                                QStringLiteral("keydown"), QStringLiteral("Num_Lock")});
+    QThread::msleep(150);
+    QCOMPARE(state(LockKey::Caps), Keyboard::toggledBit);
+    QCOMPARE(state(LockKey::Num), std::uint16_t(Keyboard::heldBit | Keyboard::toggledBit));
+}
+
+// Another keymap moves Caps Lock to the Escape key; held and locked states
+// follow it there.
+void X11KeyboardTest::followsKeymapChange()
+{
+    runOk(QStringLiteral("setxkbmap"), {QStringLiteral("-option"), QStringLiteral("caps:swapescape")});
+    runOk(xdotool, {QStringLiteral("keydown"), QStringLiteral("Caps_Lock")});
+    QTRY_COMPARE(state(LockKey::Caps), std::uint16_t(Keyboard::heldBit | Keyboard::toggledBit));
+    runOk(xdotool, {QStringLiteral("keyup"), QStringLiteral("Caps_Lock")});
+    QTRY_COMPARE(state(LockKey::Caps), Keyboard::toggledBit);
+    QVERIFY(keyboard->setLocked(LockKey::Caps, false));
+    QVERIFY(!ledOn(LockKey::Caps));
+
+    runOk(QStringLiteral("setxkbmap"), {QStringLiteral("-option"), QString()});
+    runOk(xdotool, {QStringLiteral("keydown"), QStringLiteral("Caps_Lock")});
+    QTRY_COMPARE(state(LockKey::Caps), std::uint16_t(Keyboard::heldBit | Keyboard::toggledBit));
+}
+
+QTEST_MAIN(X11KeyboardTest)
+#include "tst_x11keyboard.moc"
