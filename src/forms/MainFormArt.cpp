@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -275,11 +276,15 @@ void drawOptionsFolder(QPainter &painter)
         qreal top;
         QColor colour;
     };
-    const Bar bars[] = {{3.5, 10, QColor(40, 100, 210)},
-                        {6.5, 8, QColor(30, 150, 50)},
-                        {9.5, 7, QColor(210, 40, 30)}};
-    for (const Bar &bar : bars)
-        painter.fillRect(QRectF(QPointF(bar.left, bar.top), QPointF(bar.left + 3, 12)), bar.colour);
+    const Bar bars[] = {{4, 10, QColor(40, 100, 210)},
+                        {7, 8, QColor(30, 150, 50)},
+                        {10, 7, QColor(210, 40, 30)}};
+    const qreal bottom = crispY(painter, 12);
+    for (const Bar &bar : bars) {
+        const QPointF topLeft(crispX(painter, bar.left), crispY(painter, bar.top));
+        const QPointF bottomRight(crispX(painter, bar.left + 2), bottom);
+        painter.fillRect(QRectF(topLeft, bottomRight), bar.colour);
+    }
 }
 
 void drawHelp(QPainter &painter)
@@ -436,7 +441,7 @@ void drawKoreanFlag(QPainter &painter)
 
     const QPointF centre = field.center();
     const qreal radius = 2.6;
-    const qreal diagonal = std::atan2(2.0, 3.0) * 180 / M_PI;
+    const qreal diagonal = qRadiansToDegrees(std::atan2(2.0, 3.0));
     painter.save();
     painter.translate(centre);
     painter.rotate(diagonal);
