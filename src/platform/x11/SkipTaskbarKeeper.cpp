@@ -60,13 +60,18 @@ SkipTaskbarKeeper::SkipTaskbarKeeper(QWindow &window) : QObject(&window), window
 
 void SkipTaskbarKeeper::apply()
 {
+    write(window_.isVisible() ? Target::WindowManager : Target::Property);
+}
+
+void SkipTaskbarKeeper::write(Target target)
+{
     Display *display = x11Display();
     const auto window = static_cast<Window>(window_.winId());
     const Atom property = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
     const Atom skipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
 
-    if (window_.isVisible()) {
+    if (target == Target::WindowManager) {
         requestStates(display, window, property, skipTaskbar, skipPager);
     } else {
         std::vector<Atom> states = currentStates(display, window, property);
@@ -83,11 +88,12 @@ void SkipTaskbarKeeper::apply()
 
 bool SkipTaskbarKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    // The show event comes before Qt maps the window.
+    // Both come while the window is not mapped (the show event before Qt
+    // maps it), though isVisible() is already true at the show event.
     const bool created = event->type() == QEvent::PlatformSurface &&
                          static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
                              QPlatformSurfaceEvent::SurfaceCreated;
     if (watched == &window_ && (event->type() == QEvent::Show || created))
-        apply();
+        write(Target::Property);
     return false;
 }

@@ -14,11 +14,16 @@ class SkipTaskbarKeeper final : public QObject {
 public:
     explicit SkipTaskbarKeeper(QWindow &window);
 
+    // Now: on the window itself while it is not mapped, else through the
+    // window manager.
     void apply();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Target { Property, WindowManager };
+    void write(Target target);
+
     QWindow &window_;
 };
