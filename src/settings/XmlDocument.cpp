@@ -1,0 +1,6 @@
+#include "settings/XmlDocument.h"
+
+XmlDocument::XmlDocument(QByteArray rootName)
+    : m_root(std::make_unique<XmlElement>(std::move(rootName)))
+{
+}
