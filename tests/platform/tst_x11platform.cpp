@@ -1,0 +1,66 @@
+// The backend as a whole: createPlatform, the primary screen's size as other
+// clients see it, and the program's own path, also before the application
+// object exists.
+#include "XSession.h"
+
+#include "platform/Platform.h"
+#include "platform/ProgramPath.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+QString pathBeforeApplication;
+
+} // namespace
+
+class X11PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createsEveryService();
+    void primaryScreenIsTheWholeScreen();
+    void programPathIsThisProgram();
+};
+
+void X11PlatformTest::createsEveryService()
+{
+    const std::unique_ptr<Platform> platform = createPlatform();
+    QVERIFY(platform->keyboard);
+    QVERIFY(platform->windows);
+    QVERIFY(platform->screen);
+    QVERIFY(platform->trayHost);
+}
+
+void X11PlatformTest::primaryScreenIsTheWholeScreen()
+{
+    // "  dimensions:    1024x768 pixels (271x203 millimeters)"
+    const QRegularExpression dimensions(QStringLiteral(R"(dimensions:\s+(\d+)x(\d+) pixels)"));
+    const auto match = dimensions.match(XSession::run(QStringLiteral("xdpyinfo"), {}));
+    QVERIFY(match.hasMatch());
+    const QSize expected(match.captured(1).toInt(), match.captured(2).toInt());
+
+    const std::unique_ptr<Platform> platform = createPlatform();
+    QCOMPARE(platform->screen->primaryScreenSize(), expected);
+}
+
+void X11PlatformTest::programPathIsThisProgram()
+{
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    QCOMPARE(pathBeforeApplication, self);
+    QCOMPARE(programFilePath(), self);
+    QCOMPARE(programFolder(), QFileInfo(self).absolutePath());
+}
+
+int main(int argc, char **argv)
+{
+    pathBeforeApplication = programFilePath();
+    QGuiApplication app(argc, argv);
+    X11PlatformTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11platform.moc"
