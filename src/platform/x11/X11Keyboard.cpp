@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Native.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
 #include <memory>
@@ -47,7 +48,7 @@ struct MallocDeleter {
 
 } // namespace
 
-X11Keyboard::X11Keyboard() : display_(x11Display())
+X11Keyboard::X11Keyboard() : display_(x11Display()), connection_(x11Connection())
 {
     int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
     roundTrips_ += 2; // QueryExtension, UseExtension
@@ -63,10 +64,16 @@ X11Keyboard::X11Keyboard() : display_(x11Display())
     }
     selectRawKeyEvents();
     QCoreApplication::instance()->installNativeEventFilter(this);
+    // Once per pass of the event loop, before it waits and after; cheaper
+    // than a posted call per poll, which costs a wake-up of the loop.
+    const auto *dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &turn_,
+                     [this] { endOfTurn(); });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &turn_,
+                     [this] { endOfTurn(); });
 
     readKeymap();
     query(true, true);
-    endOfTurnAfterward();
 }
 
 X11Keyboard::~X11Keyboard() = default;
@@ -248,16 +255,14 @@ void X11Keyboard::refresh()
     fresh_ = true;
     loopRan_ = false;
     freshSince_.start();
-    endOfTurnAfterward();
 }
 
 // Both questions go out before either answer is awaited: one round trip.
 void X11Keyboard::query(bool indicators, bool keys)
 {
-    xcb_connection_t *connection = x11Connection();
     std::optional<xcb_query_keymap_cookie_t> keymap;
     if (keys)
-        keymap = xcb_query_keymap(connection);
+        keymap = xcb_query_keymap(connection_);
     if (indicators && xkbEventBase_ >= 0) {
         unsigned state = 0;
         if (XkbGetIndicatorState(display_, XkbUseCoreKbd, &state) == Success) {
@@ -271,7 +276,7 @@ void X11Keyboard::query(bool indicators, bool keys)
     if (!keymap)
         return;
     const std::unique_ptr<xcb_query_keymap_reply_t, MallocDeleter> reply(
-        xcb_query_keymap_reply(connection, *keymap, nullptr));
+        xcb_query_keymap_reply(connection_, *keymap, nullptr));
     if (!reply)
         return;
     down_.reset();
@@ -280,17 +285,8 @@ void X11Keyboard::query(bool indicators, bool keys)
     keysAsOf_ = keymap->sequence;
 }
 
-void X11Keyboard::endOfTurnAfterward()
+void X11Keyboard::endOfTurn()
 {
-    if (turnWatched_)
-        return;
-    turnWatched_ = true;
-    QMetaObject::invokeMethod(
-        &turn_,
-        [this] {
-            turnWatched_ = false;
-            fresh_ = false;
-            loopRan_ = true;
-        },
-        Qt::QueuedConnection);
+    fresh_ = false;
+    loopRan_ = true;
 }

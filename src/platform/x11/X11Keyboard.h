@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct _XDisplay;
+struct xcb_connection_t;
 
 // Lock keys through XKB. Toggle states come from the named indicators, held
 // keys from the server's key vector. Both are kept up to date from XKB
@@ -48,9 +49,10 @@ private:
     void readKeymap();
     void refresh();
     void query(bool indicators, bool keys);
-    void endOfTurnAfterward();
+    void endOfTurn();
 
     _XDisplay *display_;
+    xcb_connection_t *connection_;
     int xkbEventBase_ = -1;
     int xiOpcode_ = -1;
     int coreKeyboard_ = -1;
@@ -66,10 +68,9 @@ private:
     std::uint32_t indicatorsAsOf_ = 0;
     std::uint32_t keysAsOf_ = 0;
 
-    bool fresh_ = false;       // reads share the last refresh
-    bool loopRan_ = false;     // the event loop ran since the last refresh
-    bool turnWatched_ = false; // a call is queued for the end of this turn
+    bool fresh_ = false;   // reads share the last refresh
+    bool loopRan_ = false; // the event loop ran since the last refresh
     QElapsedTimer freshSince_;
-    QObject turn_;
+    QObject turn_; // holds the connections to the event loop
     std::uint64_t roundTrips_ = 0;
 };
