@@ -1,0 +1,465 @@
+// The main window on a real X server with openbox and trayer: splash, strip,
+// colour key, live lock keys and tray icons, as other clients see them.
+#include "XSession.h"
+
+#include "controls/ImageList.h"
+#include "controls/ShadowLabel.h"
+#include "controls/TrayIcon.h"
+#include "forms/MainFormArt.h"
+#include "forms/frmMain.h"
+#include "platform/Platform.h"
+#include "settings/FormStorage.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Counts the mouse presses that reach it: the window below the strip.
+class Backdrop : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
+// The one seam mocked here: a keyboard that fails, as no real X server will.
+class FailingKeyboard : public Keyboard {
+public:
+    std::uint16_t keyState(LockKey) override { throw std::runtime_error("keyboard unplugged"); }
+    bool setLocked(LockKey, bool) override { return false; }
+};
+
+QColor lime()
+{
+    return QColor(0, 255, 0);
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void splashThenStrip();
+    void stripLayout_data();
+    void stripLayout();
+    void positionOutsideTheTableKeepsTheWindow();
+    void whitePassesClicksLettersDoNot();
+    void monitorFollowsKeys_data();
+    void monitorFollowsKeys();
+    void heldKeyCountsAsOn();
+    void tickWithoutChangeTouchesNothing();
+    void trayClickTogglesKey();
+    void otherButtonsDoNotToggle();
+    void trayHostRestartBringsShownIconsBack();
+    void closeRemovesTheIcons();
+    void errorInHandlerShowsBoxAndGoesOn();
+
+private:
+    void startForm();
+    void startStrip();
+    template <typename T>
+    T *part(const char *name) const
+    {
+        return m_form->findChild<T *>(QString::fromLatin1(name));
+    }
+    FormStorage &store() const { return m_form->storage(); }
+    QRect stripOnScreen() const { return XSession::geometry(m_form->winId()); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<Platform> m_platform;
+    std::unique_ptr<TMainForm> m_form;
+    // The tray host that replaces the harness's one in the restart case.
+    QProcess m_trayer;
+};
+
+void MainFormTest::initTestCase()
+{
+    // As the program entry sets them: the error box's title, the icons' first picture.
+    QApplication::setApplicationDisplayName("Kelvo LED");
+    QApplication::setWindowIcon(MainFormArt::programIcon());
+}
+
+void MainFormTest::cleanupTestCase()
+{
+    if (m_trayer.state() != QProcess::NotRunning) {
+        m_trayer.terminate();
+        m_trayer.waitForFinished();
+    }
+}
+
+void MainFormTest::init()
+{
+    XSession::resetLocks();
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_platform = createPlatform();
+}
+
+void MainFormTest::cleanup()
+{
+    m_form.reset();
+    m_platform.reset();
+    m_folder.reset();
+    XSession::resetLocks();
+}
+
+void MainFormTest::startForm()
+{
+    m_form = std::make_unique<TMainForm>(*m_platform, m_folder->path());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+// The strip without waiting out the splash.
+void MainFormTest::startStrip()
+{
+    startForm();
+    m_form->Timer1Timer();
+    QTRY_COMPARE(int(XSession::trayIcons().size()), 3);
+}
+
+void MainFormTest::splashThenStrip()
+{
+    startForm();
+    const QRect splash = stripOnScreen();
+    QCOMPARE(splash.size(), QSize(189, 34));
+    QCOMPARE(splash.topLeft(), QPoint((1024 - 189) / 2, (768 - 34) / 2));
+    const QStringList states = XSession::netWmState(m_form->winId());
+    QVERIFY2(states.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(states.join(' ')));
+    QVERIFY2(states.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(states.join(' ')));
+    QVERIFY2(states.contains("_NET_WM_STATE_ABOVE"), qPrintable(states.join(' ')));
+
+    // The banner shows, and for well over a second nothing else does.
+    QImage shot = m_form->screen()->grabWindow(0).toImage();
+    QVERIFY(shot.pixelColor(splash.center()) != QColor(Qt::white));
+    QTest::qWait(1500);
+    QVERIFY(part<QLabel>("Image1"));
+    QVERIFY(XSession::trayIcons().empty());
+
+    // Then the strip, at the default top-right place, with three icons.
+    QVERIFY(XSession::waitForTrayIcons(3, 3000));
+    QVERIFY(!part<QLabel>("Image1"));
+    const QRect strip = stripOnScreen();
+    QCOMPARE(strip.top(), 10);
+    QCOMPARE(strip.right() + 1, 1024 - 60);
+    QVERIFY(XSession::netWmState(m_form->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+void MainFormTest::stripLayout_data()
+{
+    QTest::addColumn<int>("alignType");
+    QTest::addColumn<bool>("caps");
+    QTest::addColumn<bool>("num");
+    QTest::addColumn<bool>("scroll");
+    QTest::addRow("defaults, top right") << 3 << true << true << true;
+    QTest::addRow("top left") << 1 << true << true << true;
+    QTest::addRow("top centre, only Num") << 2 << false << true << false;
+    QTest::addRow("centre, only Scroll") << 5 << false << false << true;
+    QTest::addRow("middle right, Caps and Scroll") << 6 << true << false << true;
+    QTest::addRow("bottom centre") << 8 << true << true << true;
+    QTest::addRow("bottom right, nothing shown") << 9 << false << false << false;
+}
+
+void MainFormTest::stripLayout()
+{
+    QFETCH(int, alignType);
+    QFETCH(bool, caps);
+    QFETCH(bool, num);
+    QFETCH(bool, scroll);
+    startStrip();
+    store().setValue("AlignType", alignType);
+    store().setValue("isCapsLed", caps);
+    store().setValue("isNumLed", num);
+    store().setValue("isScrollLed", scroll);
+    m_form->ApplySettings();
+
+    // Shown labels stand side by side from the left edge, each followed by
+    // 15 pixels, the last by 25.
+    int expectedWidth = 0;
+    const std::pair<ShadowLabel *, bool> labels[] = {
+        {part<ShadowLabel>("RxLabel1"), caps},
+        {part<ShadowLabel>("RxLabel2"), num},
+        {part<ShadowLabel>("RxLabel3"), scroll}};
+    for (auto [label, shown] : labels) {
+        QCOMPARE(label->isVisible(), shown);
+        if (shown) {
+            QCOMPARE(label->x(), expectedWidth);
+            QCOMPARE(label->y(), 0);
+            expectedWidth += label->width() + 15;
+        }
+    }
+    expectedWidth += 10;
+    const int labelHeight = part<ShadowLabel>("RxLabel1")->height();
+
+    QTRY_COMPARE(stripOnScreen().size(), QSize(expectedWidth, labelHeight));
+    const QRect strip = stripOnScreen();
+    const int column = (alignType - 1) % 3;
+    const int row = (alignType - 1) / 3;
+    const int lefts[] = {40, 512 - strip.width() / 2, 1024 - strip.width() - 60};
+    const int tops[] = {10, 384 - strip.height() / 2, 768 - strip.height() - 10};
+    QCOMPARE(strip.topLeft(), QPoint(lefts[column], tops[row]));
+}
+
+void MainFormTest::positionOutsideTheTableKeepsTheWindow()
+{
+    startForm();
+    store().setValue("AlignType", 0);
+    m_form->Timer1Timer();
+    // Right after the splash the corner stays where the banner stood.
+    QTRY_COMPARE(stripOnScreen().topLeft(), QPoint((1024 - 189) / 2, (768 - 34) / 2));
+    for (int alignType : {-1, 10}) {
+        store().setValue("AlignType", alignType);
+        m_form->ApplySettings();
+        QTest::qWait(100);
+        QCOMPARE(stripOnScreen().topLeft(), QPoint((1024 - 189) / 2, (768 - 34) / 2));
+    }
+}
+
+void MainFormTest::whitePassesClicksLettersDoNot()
+{
+    Backdrop below;
+    below.setGeometry(0, 0, 1024, 768);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    startStrip();
+    QTest::qWait(400);
+    m_form->raise();
+
+    const QRect strip = stripOnScreen();
+    // The see-through gap at the strip's right end.
+    const QPoint white(strip.right() - 4, strip.center().y());
+    // A letter pixel: a non-white pixel of the strip's own picture.
+    const QImage picture = m_form->grab().toImage();
+    QPoint letter(-1, -1);
+    for (int y = 0; y < picture.height() && letter.x() < 0; ++y)
+        for (int x = 0; x < picture.width() / 2; ++x)
+            if (picture.pixel(x, y) != qRgb(255, 255, 255)) {
+                letter = strip.topLeft() + QPoint(x, y);
+                break;
+            }
+    QVERIFY2(letter.x() >= 0, "no letter pixel on the strip");
+
+    auto clickAt = [](QPoint p) {
+        XSession::xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        QTest::qWait(200);
+    };
+    clickAt(white);
+    QTRY_COMPARE(below.presses, 1);
+    clickAt(letter);
+    QCOMPARE(below.presses, 1);
+    // And on the screen a white pixel of the strip shows what is below.
+    below.setStyleSheet("background: rgb(10, 20, 200);");
+    QTest::qWait(200);
+    const QImage shot = m_form->screen()->grabWindow(0).toImage();
+    QCOMPARE(shot.pixelColor(white), QColor(10, 20, 200));
+}
+
+void MainFormTest::monitorFollowsKeys_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("trayIcon");
+    QTest::addColumn<int>("pictureBase");
+    QTest::addColumn<QStringList>("toggle");
+    QTest::addColumn<QStringList>("untoggle");
+    QTest::addRow("Caps Lock") << "RxLabel1" << "JvTrayIcon1" << 0
+                               << QStringList{"xdotool", "key", "Caps_Lock"}
+                               << QStringList{"xdotool", "key", "Caps_Lock"};
+    QTest::addRow("Num Lock") << "RxLabel2" << "JvTrayIcon2" << 2
+                              << QStringList{"xdotool", "key", "Num_Lock"}
+                              << QStringList{"xdotool", "key", "Num_Lock"};
+    QTest::addRow("Scroll Lock") << "RxLabel3" << "JvTrayIcon3" << 4
+                                 << QStringList{"xset", "led", "named", "Scroll Lock"}
+                                 << QStringList{"xset", "-led", "named", "Scroll Lock"};
+}
+
+void MainFormTest::monitorFollowsKeys()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, trayIcon);
+    QFETCH(int, pictureBase);
+    QFETCH(QStringList, toggle);
+    QFETCH(QStringList, untoggle);
+    startStrip();
+    // Letters large enough to have pixels of the pure on-colour.
+    store().setValue("FontSize", 14);
+    m_form->ApplySettings();
+    auto *led = m_form->findChild<ShadowLabel *>(label);
+    auto *icon = m_form->findChild<TrayIcon *>(trayIcon);
+    const auto *pictures = part<ImageList>("ImageList1");
+
+    // The first tick shows every key, off ones too.
+    QTRY_COMPARE(icon->tag(), 1);
+    QCOMPARE(led->fontColor(), QColor(Qt::black));
+    QCOMPARE(icon->icon().cacheKey(), pictures->icon(pictureBase + 1).cacheKey());
+
+    XSession::run(toggle.first(), toggle.mid(1));
+    QTRY_COMPARE_WITH_TIMEOUT(icon->tag(), 0, 1000);
+    QCOMPARE(led->fontColor(), lime());
+    QCOMPARE(icon->icon().cacheKey(), pictures->icon(pictureBase).cacheKey());
+    // The screen shows the on-colour in the label's letters.
+    QTest::qWait(100);
+    const QRect area(stripOnScreen().topLeft() + led->pos(), led->size());
+    const QImage shot = m_form->screen()->grabWindow(0, area.x(), area.y(), area.width(),
+                                                     area.height()).toImage();
+    bool sawLime = false;
+    for (int y = 0; y < shot.height() && !sawLime; ++y)
+        for (int x = 0; x < shot.width() && !sawLime; ++x)
+            sawLime = shot.pixelColor(x, y) == lime();
+    QVERIFY(sawLime);
+
+    XSession::run(untoggle.first(), untoggle.mid(1));
+    QTRY_COMPARE_WITH_TIMEOUT(icon->tag(), 1, 1000);
+    QCOMPARE(led->fontColor(), QColor(Qt::black));
+    QCOMPARE(icon->icon().cacheKey(), pictures->icon(pictureBase + 1).cacheKey());
+}
+
+void MainFormTest::heldKeyCountsAsOn()
+{
+    startStrip();
+    auto *scroll = part<TrayIcon>("JvTrayIcon3");
+    QTRY_COMPARE(scroll->tag(), 1);
+    // Scroll Lock held down: its light stays off, yet it counts as on.
+    XSession::xdotool({"keydown", "Scroll_Lock"});
+    QTRY_COMPARE_WITH_TIMEOUT(scroll->tag(), 0, 1000);
+    QVERIFY(!XSession::leds().scroll);
+    XSession::xdotool({"keyup", "Scroll_Lock"});
+    QTRY_COMPARE_WITH_TIMEOUT(scroll->tag(), 1, 1000);
+}
+
+void MainFormTest::tickWithoutChangeTouchesNothing()
+{
+    startStrip();
+    XSession::xdotool({"key", "Caps_Lock"});
+    auto *caps = part<ShadowLabel>("RxLabel1");
+    QTRY_COMPARE(caps->fontColor(), lime());
+    QSignalSpy changes(caps, &ShadowLabel::appearanceChanged);
+    // A new on-colour is read only when the key turns on again.
+    store().setValue("CapsOnColor", 255);
+    for (int i = 0; i < 5; ++i)
+        m_form->Timer2Timer();
+    QTest::qWait(700);
+    QCOMPARE(caps->fontColor(), lime());
+    QCOMPARE(changes.count(), 0);
+    XSession::xdotool({"key", "Caps_Lock"});
+    QTRY_COMPARE(caps->fontColor(), QColor(Qt::black));
+    XSession::xdotool({"key", "Caps_Lock"});
+    QTRY_COMPARE(caps->fontColor(), QColor(255, 0, 0));
+}
+
+void MainFormTest::trayClickTogglesKey()
+{
+    startStrip();
+    // Added Scroll, Num, Caps: the first added stands rightmost.
+    const std::vector<QPoint> icons = XSession::trayIcons();
+    QCOMPARE(int(icons.size()), 3);
+    const QPoint capsIcon = icons[2];
+    auto click = [&](const char *times) {
+        XSession::xdotool({"mousemove", QString::number(capsIcon.x()), QString::number(capsIcon.y()),
+                           "click", "--repeat", times, "--delay", "80", "1"});
+        // Clicks closer together would make a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+    };
+    click("1");
+    QTRY_VERIFY(XSession::leds().caps);
+    QTRY_COMPARE(part<TrayIcon>("JvTrayIcon1")->tag(), 0);
+    click("1");
+    QTRY_VERIFY(!XSession::leds().caps);
+    // A double click toggles once.
+    click("2");
+    QTest::qWait(500);
+    QVERIFY(XSession::leds().caps);
+    QVERIFY(!XSession::leds().num && !XSession::leds().scroll);
+
+    // Scroll Lock, which has no modifier, toggles too.
+    XSession::xdotool({"mousemove", QString::number(icons[0].x()), QString::number(icons[0].y()),
+                       "click", "1"});
+    QTRY_VERIFY(XSession::leds().scroll);
+}
+
+void MainFormTest::otherButtonsDoNotToggle()
+{
+    startStrip();
+    const QPoint numIcon = XSession::trayIcons().at(1);
+    for (const char *button : {"3", "2"}) {
+        XSession::xdotool({"mousemove", QString::number(numIcon.x()), QString::number(numIcon.y()),
+                           "click", button});
+        QTest::qWait(400);
+        XSession::xdotool({"key", "Escape"});
+    }
+    QVERIFY(!XSession::leds().num);
+    QVERIFY(!XSession::leds().caps);
+}
+
+void MainFormTest::trayHostRestartBringsShownIconsBack()
+{
+    startForm();
+    store().setValue("isNumIcon", false);
+    m_form->Timer1Timer();
+    QVERIFY(XSession::waitForTrayIcons(2));
+
+    const qint64 trayer = qEnvironmentVariableIntValue("KELVO_TRAYER_PID");
+    QVERIFY(trayer > 0);
+    QProcess::execute("kill", {QString::number(trayer)});
+    QVERIFY(XSession::waitForTrayIcons(0));
+    m_trayer.start("trayer", {"--height", "24", "--edge", "bottom", "--align", "right",
+                              "--widthtype", "request"});
+    QVERIFY(m_trayer.waitForStarted());
+    QVERIFY(XSession::waitForTrayIcons(2));
+    // Exactly the shown icons, no doubles, also once things settle.
+    QTest::qWait(1000);
+    QCOMPARE(int(XSession::trayIcons().size()), 2);
+    QVERIFY(!part<TrayIcon>("JvTrayIcon2")->isActive());
+}
+
+void MainFormTest::closeRemovesTheIcons()
+{
+    startStrip();
+    m_form->close();
+    m_form.reset();
+    QVERIFY(XSession::waitForTrayIcons(0));
+}
+
+void MainFormTest::errorInHandlerShowsBoxAndGoesOn()
+{
+    m_platform->keyboard = std::make_unique<FailingKeyboard>();
+    startForm();
+    m_form->Timer1Timer();
+
+    int boxes = 0;
+    auto answerBox = [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible()) {
+                box->accept();
+                QCOMPARE(box->windowTitle(), QString("Kelvo LED"));
+                QCOMPARE(box->text(), QString("keyboard unplugged."));
+                QCOMPARE(box->icon(), QMessageBox::Critical);
+                ++boxes;
+            }
+        }
+    };
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, answerBox);
+    answer.start(50);
+    // Each tick fails and is reported; the monitor goes on ticking.
+    QTRY_VERIFY_WITH_TIMEOUT(boxes >= 2, 5000);
+}
+
+QTEST_MAIN(MainFormTest)
+#include "tst_mainform.moc"
