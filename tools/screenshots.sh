@@ -4,11 +4,16 @@
 # ends the program with SIGTERM and reports how it ended.
 set -u
 out=$1
+# A desktop colour, so that the strip's see-through white shows as such.
+xsetroot -solid '#3a6ea5'
 "$out/kelvo-led" &
 pid=$!
 sleep 1
 import -window root "$out/screenshot-splash.png"
-sleep 2.5
+sleep 2
+# One key on, to show its on-colour and picture.
+xdotool key Caps_Lock
+sleep 0.8
 import -window root "$out/screenshot-strip.png"
 kill -TERM "$pid"
 wait "$pid"
