@@ -16,9 +16,12 @@ struct xcb_connection_t;
 // Lock keys through XKB. Toggle states come from the named indicators, held
 // keys from the server's key vector. Both are kept up to date from XKB
 // indicator events and XInput2 raw key events, so a poll with no change costs
-// no round trip; whenever those events may be held up (the event loop has not
-// run since the last read) or are unavailable, one pipelined query refreshes
-// them, and all reads within one turn of the event loop share it.
+// no round trip while the event loop runs between polls. When it has not run
+// since the last poll (events may be waiting unread) or the events are not
+// available, one pipelined query refreshes both: reads within one pass of the
+// event loop share it, and a caller that never returns to the event loop
+// still sees a change within 100 ms. Sequence numbers keep an event that
+// predates a query from overwriting the query's newer answer.
 class X11Keyboard final : public Keyboard, private QAbstractNativeEventFilter {
 public:
     X11Keyboard();
