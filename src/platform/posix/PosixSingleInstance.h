@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/SingleInstance.h"
+#include "platform/posix/UniqueFd.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class InstanceListener;
+
+// The claim is an flock() on "<name>.lock" in the user's private runtime
+// folder, which the system drops with the process; the channel is the local
+// socket "<name>.socket" beside it. Both files are open to this user only.
+class PosixSingleInstance : public SingleInstance {
+    Q_OBJECT
+public:
+    // Without a folder nothing can be claimed or sent.
+    PosixSingleInstance(std::optional<QByteArray> folder, const QString &name);
+    ~PosixSingleInstance() override;
+
+    Claim claim() override;
+    void send(const QByteArray &message) override;
+    void startReceiving() override;
+
+private:
+    std::optional<QByteArray> m_lockPath;
+    std::optional<QByteArray> m_socketPath;
+    UniqueFd m_lock;
+    UniqueFd m_listening; // until startReceiving hands it on
+    std::unique_ptr<InstanceListener> m_listener;
+};
