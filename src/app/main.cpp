@@ -1,3 +1,4 @@
+#include "app/PrevInstance.h"
 #include "forms/MainFormArt.h"
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
@@ -9,7 +10,13 @@
 
 int main(int argc, char **argv)
 {
+    // One instance per user: a second start hands over its argument and ends.
+    PrevInstance prevInstance;
+    if (prevInstance.HandOverToRunningInstance(argc, argv))
+        return 0;
+
     QApplication app(argc, argv);
+    prevInstance.ReceiveInstanceMessages();
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
     QApplication::setWindowIcon(MainFormArt::programIcon());
     // The program ends when its main window closes, not with its last window.

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class SingleInstance;
+
+// The single-instance guard: one running instance per user. It runs first
+// thing at program entry, before the application object exists. A second
+// instance hands its first command-line argument to the running one and ends;
+// the first holds the instance name until the process ends. Nothing here shows
+// a message or writes a log.
+class PrevInstance : public QObject {
+    Q_OBJECT
+public:
+    PrevInstance();
+    ~PrevInstance() override;
+
+    // The instance name from the program's string resources.
+    static QString LoadInstanceName();
+
+    // The whole guard for the program entry: true when another instance runs
+    // and has been handed the first argument; the caller then ends with
+    // status 0 and shows nothing.
+    bool HandOverToRunningInstance(int argc, char **argv);
+
+    // Stores the name and fixes the per-user lock and channel named after it.
+    void InitInstanceName(const QString &name);
+
+    // True when another instance holds the name. Otherwise this process holds
+    // it from now until it ends, or holds nothing when no lock could be made.
+    bool IsPrevInstance();
+
+    // A second instance: hands `argument` to the running instance without
+    // waiting for it. Nothing happens when no instance listens.
+    void PostInstanceMessage(const QByteArray &argument);
+
+    // The first instance, once the application object exists: reads each
+    // instance message as it arrives and announces it. The program itself
+    // does nothing with it.
+    void ReceiveInstanceMessages();
+
+    QString instanceName() const { return m_instanceName; }
+    bool holdsName() const { return m_holdsName; }
+
+signals:
+    void instanceMessageReceived(const QString &argument);
+
+private:
+    QString m_instanceName;
+    std::unique_ptr<SingleInstance> m_instance;
+    bool m_holdsName = false;
+};
