@@ -10,6 +10,19 @@ constexpr int textFlags = Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::AlignL
 constexpr int leftMargin = 1;
 constexpr int shadowOffset = 1;
 
+// The caption as drawn: a single ampersand only marks the next character.
+QString drawnText(const QString &caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i == caption.size())
+            break;
+        text += caption[i];
+    }
+    return text;
+}
+
 } // namespace
 
 ShadowLabel::ShadowLabel(const QString &caption, QWidget *parent)
@@ -41,7 +54,7 @@ void ShadowLabel::setFontColor(const QColor &color)
 QSize ShadowLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int textWidth = metrics.size(textFlags, m_caption).width();
+    const int textWidth = metrics.horizontalAdvance(drawnText(m_caption));
     return {textWidth + 2 * leftMargin + shadowOffset, metrics.height() + shadowOffset};
 }
 
