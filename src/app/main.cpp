@@ -1,6 +1,7 @@
 #include "app/PrevInstance.h"
 #include "forms/MainFormArt.h"
 #include "forms/frmMain.h"
+#include "platform/DisplayCheck.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 #include "platform/TerminationRequests.h"
@@ -8,12 +9,20 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     // One instance per user: a second start hands over its argument and ends.
     PrevInstance prevInstance;
     if (prevInstance.HandOverToRunningInstance(argc, argv))
         return 0;
+
+    // The toolkit would abort without a desktop; say why and end instead.
+    if (const auto why = desktopUnreachable()) {
+        std::fprintf(stderr, "kelvo-led: %s\n", qPrintable(*why));
+        return 1;
+    }
 
     QApplication app(argc, argv);
     prevInstance.ReceiveInstanceMessages();
