@@ -156,7 +156,11 @@ void PrevInstanceTest::secondStartHandsOverItsArgument()
     Started first(Program::Helper, dir.path(), {});
     QVERIFY(first.waitForLine("first"));
 
-    Started second(program, dir.path(), arguments);
+    // The program gets a display it cannot open: only a start that never
+    // initialises its application object can end well with it.
+    const QStringList noDisplay{"QT_QPA_PLATFORM=xcb", "DISPLAY=:nowhere"};
+    Started second(program, dir.path(), arguments,
+                   program == Program::KelvoLed ? noDisplay : QStringList{});
     VERIFY_ENDS_SILENTLY(second);
 
     QVERIFY(first.waitForLine("received:" + received));
