@@ -268,6 +268,8 @@ void XmlFileStorageTest::savedFiles_data()
         << "two-fontnames.xml"
         << Settings{english, {QStringLiteral("FontName"), QStringLiteral("Tahoma")}}
         << "two-fontnames.saved.xml";
+    QTest::addRow("values appended after the file's own")
+        << "partial-english.xml" << Settings{} << "partial-english.saved.xml";
     QTest::addRow("no declaration")
         << "no-declaration.xml" << Settings{english} << "no-declaration.saved.xml";
 }

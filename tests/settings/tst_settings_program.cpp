@@ -1,0 +1,92 @@
+// The built program on a display, ended by SIGTERM as a session end does:
+// the settings file it leaves is exactly the one it should.
+#include "XSession.h"
+
+#include <QtTest>
+
+class SettingsProgramTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void sigtermLeavesTheExactFile_data();
+    void sigtermLeavesTheExactFile();
+
+private:
+    QString settingsFile() const { return m_folder->filePath(QStringLiteral("VuderAri.xml")); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QProcess m_program;
+};
+
+namespace
+{
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void SettingsProgramTest::init()
+{
+    // The settings file lies beside the program: each case runs its own copy.
+    m_folder = std::make_unique<QTemporaryDir>();
+    const QString program = m_folder->filePath(QStringLiteral("kelvo-led"));
+    QVERIFY(QFile::copy(QStringLiteral(KELVO_PROGRAM), program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    m_program.setProcessEnvironment(environment);
+    m_program.setProgram(program);
+}
+
+void SettingsProgramTest::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+void SettingsProgramTest::sigtermLeavesTheExactFile_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::addRow("hand-edited file rewritten") << "partial-english.xml"
+                                                << "partial-english.saved.xml" << false;
+    QTest::addRow("Korean font name") << "korean-font.saved.xml"
+                                      << "korean-font.saved.xml" << false;
+    QTest::addRow("read-only file") << "korean-font.xml"
+                                    << "korean-font.xml" << true;
+}
+
+void SettingsProgramTest::sigtermLeavesTheExactFile()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QFETCH(bool, readOnly);
+    QVERIFY(QFile::copy(QStringLiteral(KELVO_TEST_DATA "/") + input, settingsFile()));
+    QVERIFY(QFile::setPermissions(settingsFile(), readOnly ? QFile::ReadOwner
+                                                           : QFile::ReadOwner | QFile::WriteOwner));
+    m_program.start();
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY(XSession::waitForTrayIcons(3, 8000));
+
+    m_program.terminate(); // SIGTERM
+    QVERIFY(m_program.waitForFinished(5000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    QCOMPARE(contents(settingsFile()), contents(QStringLiteral(KELVO_TEST_DATA "/") + expected));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("VuderAri.xml"), QStringLiteral("kelvo-led")}));
+}
+
+QTEST_GUILESS_MAIN(SettingsProgramTest)
+#include "tst_settings_program.moc"
