@@ -30,15 +30,20 @@ rss_after_idle=$(rss_kb "$pid")
 kill -TERM "$pid"
 wait "$pid" || true
 
-"$build/bench/startup/bench_bare_tray" &
-bare=$!
-window_of "$bare" >/dev/null
-sleep 1
-bare_rss=$(rss_kb "$bare")
-sleep "$idle"
-bare_rss_idle=$(rss_kb "$bare")
-kill "$bare"
-wait "$bare" 2>/dev/null || true
+# Resident memory of the yardstick after a second and after the idle time.
+bare_rss() {
+    "$build/bench/startup/bench_bare_tray" "$@" &
+    local bare=$!
+    window_of "$bare" >/dev/null
+    sleep 1
+    local first; first=$(rss_kb "$bare")
+    sleep "$idle"
+    echo "$first $(rss_kb "$bare")"
+    kill "$bare"
+    wait "$bare" 2>/dev/null || true
+}
+read -r bare_rss bare_rss_idle < <(bare_rss)
+read -r text_rss text_rss_idle < <(bare_rss --text)
 
 cpu_ms=$(( (cpu_after - cpu_before) * 1000 / ticks ))
 echo "launch to splash shown:        $((splash - start)) ms"
@@ -47,4 +52,7 @@ echo "resident after splash:         ${rss_after_splash} kB"
 echo "resident after ${idle} s idle:       ${rss_after_idle} kB"
 echo "CPU over ${idle} s idle:             ${cpu_ms} ms ($(awk -v c="$cpu_ms" -v s="$idle" 'BEGIN {printf "%.3f", c / (s * 10)}') % of one core)"
 echo "bare Qt window + 3 tray icons: ${bare_rss} kB, after ${idle} s: ${bare_rss_idle} kB"
-echo "program vs bare:               $(awk -v a="$rss_after_idle" -v b="$bare_rss_idle" 'BEGIN {printf "%+.1f", (a - b) * 100 / b}') %"
+echo "the same with one text label:  ${text_rss} kB, after ${idle} s: ${text_rss_idle} kB"
+percent() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%+.1f", (a - b) * 100 / b}'; }
+echo "program vs bare:               $(percent "$rss_after_idle" "$bare_rss_idle") %"
+echo "program vs bare with text:     $(percent "$rss_after_idle" "$text_rss_idle") %"
