@@ -51,8 +51,8 @@ int main(int argc, char **argv)
     }
 
     std::sort(times.begin(), times.end());
-    QTextStream(stdout) << "SaveSettings (15 atomic rewrites) in " << temporary.path() << ", " << saves
-                        << " saves: min " << milliseconds(times.front()) << " ms, median "
+    QTextStream(stdout) << "SaveSettings (15 atomic rewrites) in " << temporary.path() << ", "
+                        << saves << " saves: min " << milliseconds(times.front()) << " ms, median "
                         << milliseconds(times[times.size() / 2]) << " ms, max "
                         << milliseconds(times.back()) << " ms" << Qt::endl;
     return 0;

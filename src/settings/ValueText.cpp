@@ -5,8 +5,7 @@
 #include <limits>
 #include <optional>
 
-namespace
-{
+namespace {
 
 bool isDigit(char c)
 {

@@ -4,8 +4,7 @@
 #include <QByteArrayView>
 
 // The text forms of the configuration file's integer and boolean values.
-class ValueText
-{
+class ValueText {
 public:
     // An optionally signed decimal integer; any other text gives -1.
     static int toInteger(QByteArrayView text);

@@ -12,8 +12,7 @@
 // The whole configuration file in memory: the declaration, the other items
 // around the root element (comments, document type, processing instructions,
 // kept as they were written) and the root element.
-class XmlDocument
-{
+class XmlDocument {
 public:
     // An empty document: a root element without children and no prolog.
     explicit XmlDocument(QByteArray rootName);

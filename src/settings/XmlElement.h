@@ -10,8 +10,7 @@
 
 // An element of the configuration document. Names and texts are bytes: the
 // texts are the program's narrow strings, which on this system are UTF-8.
-class XmlElement
-{
+class XmlElement {
 public:
     explicit XmlElement(QByteArray name) : m_name(std::move(name)) {}
 

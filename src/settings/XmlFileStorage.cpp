@@ -12,8 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace
-{
+namespace {
 
 constexpr int maxAsideCopies = 100;
 

@@ -19,8 +19,7 @@
 // run, whoever runs the program. A file that exists but cannot be read makes
 // every read throw; before the first rewrite it is renamed aside
 // (VuderAri.xml.broken, .broken.2, ...), so nothing the user wrote is lost.
-class XmlFileStorage : public QObject, public AppStorage
-{
+class XmlFileStorage : public QObject, public AppStorage {
     Q_OBJECT
 public:
     explicit XmlFileStorage(const QString &folder, QObject *parent = nullptr);

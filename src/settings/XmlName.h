@@ -6,8 +6,7 @@
 // The characters of element and attribute names: ASCII letters, digits, "-",
 // ".", ":" and "_". The reader takes no other, so every name it gives back
 // can be written again unchanged.
-class XmlName
-{
+class XmlName {
 public:
     static bool isNameChar(char c)
     {

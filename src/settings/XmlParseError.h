@@ -5,8 +5,7 @@
 #include <stdexcept>
 
 // A fault found while reading an XML file, with the line it is on.
-class XmlParseError : public std::runtime_error
-{
+class XmlParseError : public std::runtime_error {
 public:
     XmlParseError(int line, const QString &fault);
 

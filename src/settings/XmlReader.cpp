@@ -7,8 +7,7 @@
 #include <array>
 #include <vector>
 
-namespace
-{
+namespace {
 
 bool isWhiteSpace(char c)
 {

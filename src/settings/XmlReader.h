@@ -7,15 +7,13 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 // Reads a configuration file's bytes into a document, by hand rather than
 // with a standard XML parser: bare ampersands stay as written, the five named
 // references are recognised in any letter case and numeric references give
 // one byte. Nothing is expanded and nothing is loaded from outside. Throws
 // XmlParseError on the first fault.
-class XmlReader
-{
+class XmlReader {
 public:
     // Bounds that keep hostile files from exhausting the stack or memory.
     static constexpr int maxDepth = 256;

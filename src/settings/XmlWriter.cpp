@@ -1,7 +1,6 @@
 #include "settings/XmlWriter.h"
 
-namespace
-{
+namespace {
 
 void appendEscaped(QByteArray &out, char c)
 {

@@ -9,8 +9,7 @@
 // spaces of indentation per level, the empty-element tag for an empty text,
 // and names, texts and attribute values escaped so that the file holds only
 // ASCII. A document without a declaration gets the standard one.
-class XmlWriter
-{
+class XmlWriter {
 public:
     static QByteArray write(const XmlDocument &document);
 

@@ -10,8 +10,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-namespace
-{
+namespace {
 
 QTextStream &out()
 {

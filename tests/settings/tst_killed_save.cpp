@@ -5,8 +5,7 @@
 
 #include <QtTest>
 
-class KilledSaveTest : public QObject
-{
+class KilledSaveTest : public QObject {
     Q_OBJECT
 private slots:
     void killedDuringSavesLeavesACompleteFile();

@@ -4,8 +4,7 @@
 
 #include <QtTest>
 
-class SettingsProgramTest : public QObject
-{
+class SettingsProgramTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -20,8 +19,7 @@ private:
     QProcess m_program;
 };
 
-namespace
-{
+namespace {
 
 QByteArray contents(const QString &path)
 {

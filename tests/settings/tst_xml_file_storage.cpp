@@ -9,8 +9,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 const QString fileName = QStringLiteral("VuderAri.xml");
 
@@ -43,8 +42,7 @@ constexpr QFile::Permissions folderWorldWritableMode =
 
 // The settings store and its file layer as the main window holds them, from
 // creation and first showing to the end of the program.
-class StoreRun
-{
+class StoreRun {
 public:
     explicit StoreRun(const QString &folder)
         : m_storage(std::make_unique<XmlFileStorage>(folder)),
@@ -90,8 +88,7 @@ void verifyWellFormed(const QString &path)
 
 Q_DECLARE_METATYPE(Settings)
 
-class XmlFileStorageTest : public QObject
-{
+class XmlFileStorageTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();

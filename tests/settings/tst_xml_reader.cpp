@@ -6,23 +6,16 @@
 
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 QByteArray wrapped(const QByteArray &text)
 {
     return "<Configuration><FontName>" + text + "</FontName></Configuration>";
 }
 
-QByteArray repeated(const QByteArray &piece, int times)
-{
-    return piece.repeated(times);
-}
-
 } // namespace
 
-class XmlReaderTest : public QObject
-{
+class XmlReaderTest : public QObject {
     Q_OBJECT
 private slots:
     void faults_data();
@@ -199,13 +192,16 @@ void XmlReaderTest::hostileInput_data()
     QTest::addColumn<QString>("fault");
 
     QTest::addRow("nesting 100000 deep")
-        << repeated("<a>", 100000) << "elements nested deeper than 256 levels";
-    QTest::addRow("nesting 256 deep") << repeated("<a>", 256) + repeated("</a>", 256) << QString();
+        << QByteArray("<a>").repeated(100000) << "elements nested deeper than 256 levels";
+    QTest::addRow("nesting 256 deep")
+        << QByteArray("<a>").repeated(256) + QByteArray("</a>").repeated(256) << QString();
     QTest::addRow("nesting 257 deep")
-        << repeated("<a>", 257) + repeated("</a>", 257) << "elements nested deeper than 256 levels";
-    QTest::addRow("a million empty elements") << "<r>" + repeated("<a/>", 1000000) + "</r>"
-                                              << "more than 100000 elements and attributes";
-    QTest::addRow("a million attributes") << "<r" + repeated(" a=''", 1000000) + "/>"
+        << QByteArray("<a>").repeated(257) + QByteArray("</a>").repeated(257)
+        << "elements nested deeper than 256 levels";
+    QTest::addRow("a million empty elements")
+        << "<r>" + QByteArray("<a/>").repeated(1000000) + "</r>"
+        << "more than 100000 elements and attributes";
+    QTest::addRow("a million attributes") << "<r" + QByteArray(" a=''").repeated(1000000) + "/>"
                                           << "more than 100000 elements and attributes";
     QTest::addRow("many distinct attributes") << [] {
         QByteArray input = "<r";
@@ -216,7 +212,8 @@ void XmlReaderTest::hostileInput_data()
     QTest::addRow("long name") << "<" + QByteArray(4 << 20, 'n') + "/>" << QString();
     QTest::addRow("long unclosed comment")
         << "<!--" + QByteArray(4 << 20, '-') << "\"--\" inside a comment";
-    QTest::addRow("long run of ampersands") << wrapped(repeated("&#", 1 << 20)) << QString();
+    QTest::addRow("long run of ampersands")
+        << wrapped(QByteArray("&#").repeated(1 << 20)) << QString();
     QTest::addRow("long number reference") << wrapped("&#" + QByteArray(1 << 20, '9')) << QString();
     QTest::addRow("zero bytes in text") << wrapped(QByteArray(1000, '\0')) << QString();
     QTest::addRow("zero bytes in a tag")

@@ -4,8 +4,7 @@
 
 #include <QtTest>
 
-class XmlWriterTest : public QObject
-{
+class XmlWriterTest : public QObject {
     Q_OBJECT
 private slots:
     void escape_data();
