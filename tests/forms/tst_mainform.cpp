@@ -413,13 +413,9 @@ void MainFormTest::trayHostRestartBringsShownIconsBack()
     m_form->Timer1Timer();
     QVERIFY(XSession::waitForTrayIcons(2));
 
-    const qint64 trayer = qEnvironmentVariableIntValue("KELVO_TRAYER_PID");
-    QVERIFY(trayer > 0);
-    QProcess::execute("kill", {QString::number(trayer)});
+    XSession::stopHarnessTrayHost();
     QVERIFY(XSession::waitForTrayIcons(0));
-    m_trayer.start("trayer", {"--height", "24", "--edge", "bottom", "--align", "right",
-                              "--widthtype", "request"});
-    QVERIFY(m_trayer.waitForStarted());
+    QVERIFY(XSession::startTrayHost(m_trayer));
     QVERIFY(XSession::waitForTrayIcons(2));
     // Exactly the shown icons, no doubles, also once things settle.
     QTest::qWait(1000);

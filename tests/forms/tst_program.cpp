@@ -82,7 +82,7 @@ void ProgramTest::sessionEndClosesLikeExit()
 
 void ProgramTest::trayHostAppearingLaterGetsTheIcons()
 {
-    QProcess::execute("kill", {qEnvironmentVariable("KELVO_TRAYER_PID")});
+    XSession::stopHarnessTrayHost();
     QVERIFY(XSession::waitForTrayIcons(0));
     m_program.start(copyOfProgram());
     QVERIFY(m_program.waitForStarted());
@@ -90,9 +90,7 @@ void ProgramTest::trayHostAppearingLaterGetsTheIcons()
     QTest::qWait(3000);
     QCOMPARE(m_program.state(), QProcess::Running);
 
-    m_trayer.start("trayer", {"--height", "24", "--edge", "bottom", "--align", "right",
-                              "--widthtype", "request"});
-    QVERIFY(m_trayer.waitForStarted());
+    QVERIFY(XSession::startTrayHost(m_trayer));
     QVERIFY(XSession::waitForTrayIcons(3));
     QTest::qWait(1000);
     QCOMPARE(int(XSession::trayIcons().size()), 3);

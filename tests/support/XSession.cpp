@@ -136,4 +136,18 @@ void xdotool(const QStringList &arguments)
     run(QStringLiteral("xdotool"), arguments);
 }
 
+void stopHarnessTrayHost()
+{
+    run(QStringLiteral("kill"), {qEnvironmentVariable("KELVO_TRAYER_PID")});
+}
+
+bool startTrayHost(QProcess &process)
+{
+    process.start(QStringLiteral("trayer"),
+                  {QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--edge"),
+                   QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
+                   QStringLiteral("--widthtype"), QStringLiteral("request")});
+    return process.waitForStarted();
+}
+
 } // namespace XSession

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class QProcess;
+
 namespace XSession {
 
 // Runs a tool to its end and gives its standard output; `ok` tells whether
@@ -41,5 +43,11 @@ QStringList netWmState(unsigned long window);
 QRect geometry(unsigned long window);
 
 void xdotool(const QStringList &arguments);
+
+// Stops the harness's tray host, as a crash or a restart of the panel would.
+void stopHarnessTrayHost();
+
+// Starts a tray host like the harness's own, owned by `process`.
+bool startTrayHost(QProcess &process);
 
 } // namespace XSession
