@@ -7,6 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
+command -v clang++ >/dev/null ||
+    { echo "fuzz-xml: clang++ with libFuzzer is needed (Debian: clang libclang-rt-14-dev)" >&2; exit 2; }
 cmake -S "$root/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 mkdir -p "$build/corpus" "$build/crashes"
