@@ -169,12 +169,16 @@ QStringList XmlFileStorageTest::runHelper(const QStringList &arguments)
         if (setpriv.isEmpty())
             return {
                 QStringLiteral("error: setpriv (util-linux) is needed to drop root's privileges")};
+        // nobody must be able to reach the folder and the helper, wherever
+        // the build tree lies.
+        QFile::setPermissions(m_dir->path(), folderReadOnlyMode | QFile::WriteOwner);
+        const QString copy = m_dir->filePath(QStringLiteral("settings_store_helper"));
+        if (!QFile::exists(copy) && !QFile::copy(program, copy))
+            return {QStringLiteral("error: cannot copy the helper to ") + copy};
         command = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                              QStringLiteral("--clear-groups"), program} +
+                              QStringLiteral("--clear-groups"), copy} +
                   arguments;
         program = setpriv;
-        // nobody must be able to reach the folder.
-        QFile::setPermissions(m_dir->path(), folderReadOnlyMode | QFile::WriteOwner);
     }
     QProcess helper;
     helper.start(program, command);
