@@ -16,8 +16,3 @@ void ImageList::add(const QIcon &icon)
 {
     m_icons.append(icon);
 }
-
-QSize ImageList::imageSize() const
-{
-    return {16, 16};
-}

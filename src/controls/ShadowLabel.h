@@ -18,8 +18,6 @@ public:
     QColor fontColor() const { return m_fontColor; }
     void setFontColor(const QColor &color);
 
-    QColor shadowColor() const { return m_shadowColor; }
-
     QSize sizeHint() const override;
 
 signals:

@@ -38,7 +38,6 @@ void TrayIcon::setIcon(const QIcon &icon)
 
 void TrayIcon::setHint(const QString &hint)
 {
-    m_hint = hint;
     // What follows a vertical bar is not part of the tooltip.
     m_tray->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
 }

@@ -22,7 +22,6 @@ public:
     QIcon icon() const { return m_icon; }
     void setIcon(const QIcon &icon);
 
-    QString hint() const { return m_hint; }
     void setHint(const QString &hint);
 
     // Free for the owner's use.
@@ -41,7 +40,6 @@ private:
 
     QSystemTrayIcon *m_tray;
     QIcon m_icon;
-    QString m_hint;
     int m_tag = 0;
     bool m_active = false;
 };

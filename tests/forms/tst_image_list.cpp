@@ -16,7 +16,6 @@ void ImageListTest::mainWindowPictures()
 {
     ImageList list;
     QCOMPARE(list.count(), 0);
-    QCOMPARE(list.imageSize(), QSize(16, 16));
     MainFormArt::fillImageList(list);
     QCOMPARE(list.count(), 15);
     for (int index = 0; index < list.count(); ++index)
