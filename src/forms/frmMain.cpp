@@ -86,7 +86,6 @@ void TMainForm::createComponents(const QString &settingsFolder)
 {
     // The file is read before anything else is built.
     JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, this);
-    JvAppXMLFileStorage1->setObjectName(QStringLiteral("JvAppXMLFileStorage1"));
     JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
