@@ -218,7 +218,9 @@ void TMainForm::ApplySettings()
             x += label->width() + gapAfterLabel;
         }
     }
-    resize(x + gapAtRightEnd, RxLabel1->height());
+    // The place is given along with the size: a bare resize can leave the
+    // window where the toolkit last heard it was, not where it stands.
+    setGeometry(QRect(pos(), QSize(x + gapAtRightEnd, RxLabel1->height())));
 
     placeStrip(store.readInteger(QStringLiteral("AlignType")));
     scheduleColourKey();
