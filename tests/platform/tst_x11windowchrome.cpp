@@ -133,7 +133,9 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     const QRect second(120, 30, 40, 40);
     chrome.applyColourKey(strip, pictureWithBlock(second, pictureScale), white);
     click(strip, first.center());
+    QTRY_COMPARE(below.presses + strip.presses, 3);
     click(strip, second.center());
+    QTRY_COMPARE(below.presses + strip.presses, 4);
     click(strip, {second.left() - 2, second.center().y()});
     QTRY_COMPARE(below.presses + strip.presses, 5);
     QCOMPARE(below.presses, 3);
@@ -144,6 +146,7 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     strip.show();
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
     click(strip, first.center());
+    QTRY_COMPARE(below.presses + strip.presses, 6);
     click(strip, second.center());
     QTRY_COMPARE(below.presses + strip.presses, 7);
     QCOMPARE(below.presses, 4);
