@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 TMainForm *MainForm = nullptr;
 
 namespace {

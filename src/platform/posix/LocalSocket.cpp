@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -21,9 +22,23 @@ std::optional<sockaddr_un> addressOf(const QByteArray &path)
     return address;
 }
 
-UniqueFd newSocket()
+// A new socket and the address it is to bind or connect to.
+struct Endpoint {
+    UniqueFd fd;
+    sockaddr_un address;
+
+    const sockaddr *raw() const { return reinterpret_cast<const sockaddr *>(&address); }
+};
+
+std::optional<Endpoint> endpointFor(const QByteArray &path)
 {
-    return UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const auto address = addressOf(path);
+    if (!address)
+        return std::nullopt;
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.valid())
+        return std::nullopt;
+    return Endpoint{std::move(fd), *address};
 }
 
 } // namespace
@@ -32,36 +47,30 @@ namespace LocalSocket {
 
 UniqueFd listen(const QByteArray &path, int backlog)
 {
-    const auto address = addressOf(path);
-    if (!address)
+    std::optional<Endpoint> endpoint = endpointFor(path);
+    if (!endpoint)
         return {};
-    UniqueFd fd = newSocket();
-    if (!fd.valid())
-        return {};
+    const int fd = endpoint->fd.get();
     // Linux gives the socket file that bind() creates the mode of the socket
     // itself, so the file is never open to others, not even for a moment.
-    if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0)
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
         return {};
     ::unlink(path.constData());
-    const auto *raw = reinterpret_cast<const sockaddr *>(&*address);
-    if (::bind(fd.get(), raw, sizeof *address) != 0 || ::listen(fd.get(), backlog) != 0)
+    if (::bind(fd, endpoint->raw(), sizeof endpoint->address) != 0 || ::listen(fd, backlog) != 0)
         return {};
-    return fd;
+    return std::move(endpoint->fd);
 }
 
 UniqueFd connect(const QByteArray &path)
 {
-    const auto address = addressOf(path);
-    if (!address)
+    std::optional<Endpoint> endpoint = endpointFor(path);
+    if (!endpoint)
         return {};
-    UniqueFd fd = newSocket();
-    if (!fd.valid())
-        return {};
+    const int fd = endpoint->fd.get();
     // A full backlog gives EAGAIN instead of a wait: the message is lost.
-    const auto *raw = reinterpret_cast<const sockaddr *>(&*address);
-    if (::connect(fd.get(), raw, sizeof *address) != 0 || !peerIsSameUser(fd.get()))
+    if (::connect(fd, endpoint->raw(), sizeof endpoint->address) != 0 || !peerIsSameUser(fd))
         return {};
-    return fd;
+    return std::move(endpoint->fd);
 }
 
 UniqueFd accept(int listening)
