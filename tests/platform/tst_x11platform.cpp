@@ -33,6 +33,7 @@ void X11PlatformTest::createsEveryService()
     QVERIFY(platform->windows);
     QVERIFY(platform->screen);
     QVERIFY(platform->trayHost);
+    QVERIFY(platform->shell);
 }
 
 void X11PlatformTest::primaryScreenIsTheWholeScreen()
