@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/posix/PosixSystemLocale.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11TrayHostWatcher.h"
@@ -12,5 +13,6 @@ std::unique_ptr<Platform> createPlatform()
     platform->windows = std::make_unique<X11WindowChrome>();
     platform->screen = std::make_unique<X11Screen>();
     platform->trayHost = std::make_unique<X11TrayHostWatcher>();
+    platform->locale = std::make_unique<PosixSystemLocale>();
     return platform;
 }
