@@ -3,6 +3,7 @@
 #include "controls/Action.h"
 #include "controls/MenuItem.h"
 #include "controls/Picture.h"
+#include "controls/SImage.h"
 #include "controls/ShadowLabel.h"
 #include "lang/Hint.h"
 #include "lang/LanguageValue.h"
@@ -56,6 +57,12 @@ bool isPlainComboBox(const QObject &component)
     return typeid(component) == typeid(QComboBox);
 }
 
+// Our pictures, the link pictures among them.
+bool isPicture(const QObject &component)
+{
+    return qobject_cast<const Picture *>(&component) || qobject_cast<const TSImage *>(&component);
+}
+
 } // namespace
 
 void applyTexts(QObject &component, const LanguageValue &texts)
@@ -69,7 +76,7 @@ void applyTexts(QObject &component, const LanguageValue &texts)
         list.addItems(texts.caption.split(u'\n'));
     } else if (auto *item = qobject_cast<MenuItem *>(&component)) {
         item->setCaption(texts.caption);
-    } else if (qobject_cast<Picture *>(&component)) {
+    } else if (isPicture(component)) {
         setHint(component, texts.caption);
     } else if (auto *widget = qobject_cast<QWidget *>(&component)) {
         setWidgetText(*widget, texts.caption);
