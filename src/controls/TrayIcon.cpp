@@ -64,4 +64,6 @@ void TrayIcon::report(int reason)
         return;
     }
     emit clicked(this, button, QGuiApplication::queryKeyboardModifiers(), QCursor::pos());
+    if (button == Qt::RightButton && m_popupMenu)
+        m_popupMenu->popup(QCursor::pos());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 class QSystemTrayIcon;
@@ -24,6 +26,9 @@ public:
 
     void setHint(const QString &hint);
 
+    // The menu that a right click opens at the cursor, after `clicked`.
+    void setPopupMenu(QMenu *menu) { m_popupMenu = menu; }
+
     // Free for the owner's use.
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
@@ -40,6 +45,7 @@ private:
 
     QSystemTrayIcon *m_tray;
     QIcon m_icon;
+    QPointer<QMenu> m_popupMenu;
     int m_tag = 0;
     bool m_active = false;
 };
