@@ -21,6 +21,7 @@ public:
 
     void setSideBarVisible(bool visible);
     bool isSideBarVisible() const { return m_sideBarVisible; }
+    QString sideBarCaption() const { return m_sideBarCaption; }
     void setSideBarCaption(const QString &caption);
     void setSideBarColors(const QColor &top, const QColor &bottom);
     // Where the side bar is drawn, in the menu's coordinates; empty without one.

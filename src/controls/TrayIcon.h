@@ -39,13 +39,18 @@ signals:
     void clicked(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                  QPoint position);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QIcon shownIcon() const;
+    void openPopupMenuOnRelease();
     void report(int reason);
 
     QSystemTrayIcon *m_tray;
     QIcon m_icon;
     QPointer<QMenu> m_popupMenu;
+    bool m_awaitingRelease = false;
     int m_tag = 0;
     bool m_active = false;
 };
