@@ -3,14 +3,17 @@
 #include "controls/Action.h"
 #include "controls/BarPopupMenu.h"
 #include "controls/ColorValue.h"
+#include "controls/FontSize.h"
 #include "controls/ImageList.h"
 #include "controls/MenuItem.h"
+#include "controls/Picture.h"
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
 #include "forms/ErrorBox.h"
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/StripPosition.h"
+#include "lang/TSLanguage.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
@@ -18,11 +21,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
+#include <exception>
+
 
 TMainForm *MainForm = nullptr;
 
@@ -37,6 +40,9 @@ constexpr int shownOn = 0;
 constexpr int shownOff = 1;
 constexpr int nothingShown = -1;
 const QRgb colourKey = qRgb(255, 255, 255);
+
+const QString korea = QStringLiteral("Korea");
+const QString english = QStringLiteral("English");
 
 // Pictures of the menu in ImageList1.
 enum MenuPicture {
@@ -54,17 +60,6 @@ enum MenuPicture {
 constexpr int sideBarTopColour = 57825;
 constexpr int sideBarBottomColour = 0;
 
-// A point size as the Windows font size works: a negative size is a cell
-// height in pixels at 96 dpi. Sizes are taken as stored, bounded only where
-// a hand-edited figure could exhaust memory.
-void setFontSize(QFont &font, int points)
-{
-    constexpr int largest = 1000;
-    if (points > 0)
-        font.setPointSize(std::min(points, largest));
-    else if (points < 0)
-        font.setPixelSize(std::max(1, std::min(-points, largest) * 96 / 72));
-}
 
 // Clears the busy flag however a tick ends.
 class BusyScope {
@@ -112,8 +107,7 @@ void TMainForm::createComponents(const QString &settingsFolder)
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = new Picture(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, splashWidth, splashHeight);
     Image1->setPixmap(MainFormArt::splashBanner(devicePixelRatioF()));
 
@@ -144,6 +138,8 @@ void TMainForm::createComponents(const QString &settingsFolder)
     createTrayMenu();
     for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
         icon->setPopupMenu(BcBarPopupMenu1.get());
+
+    SLanguage = new TSLanguage(settingsFolder, this);
 
     m_keys = {{
         {LockKey::Caps, RxLabel1, JvTrayIcon1, QStringLiteral("CapsOnColor"), 0},
@@ -184,8 +180,10 @@ void TMainForm::createActions()
 {
     ActionList1 = new QObject(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
-    acKorea = createAction(QStringLiteral("acKorea"), QStringLiteral("Korea"), koreaPicture, nullptr);
-    acEnglish = createAction(QStringLiteral("acEnglish"), QStringLiteral("English"), englishPicture, nullptr);
+    acKorea = createAction(QStringLiteral("acKorea"), korea, koreaPicture,
+                           &TMainForm::acLanguageExecute);
+    acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
+                             &TMainForm::acLanguageExecute);
     acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture, nullptr);
     acHelp = createAction(QStringLiteral("acHelp"), QStringLiteral("도움말"), helpPicture,
                           &TMainForm::acHelpExecute);
@@ -274,9 +272,64 @@ void TMainForm::showEvent(QShowEvent *event)
         return;
     m_firstShowDone = true;
     JvFormStorage1->formShown();
-    const QSize screen = m_platform.screen->primaryScreenSize();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-    activateWindow();
+    const QRect screen = m_platform.screen->primaryScreenGeometry();
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    // A window manager need not activate a frameless tool window, and the
+    // strip must not take the focus from the user's window: the first
+    // showing counts as the first activation.
+    firstActivation();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        firstActivation();
+}
+
+void TMainForm::firstActivation()
+{
+    if (m_activateHooked)
+        reportingErrors([this] { FormActivate(); });
+}
+
+void TMainForm::FormActivate()
+{
+    m_activateHooked = false;
+    if (JvFormStorage1->readString(QStringLiteral("Language")) == korea) {
+        // The design texts are Korean already.
+        SLanguage->setFileName(QStringLiteral("Korea.dat"));
+        return;
+    }
+    ApplyLanguage(this);
+}
+
+void TMainForm::ApplyLanguage(QWidget *window)
+{
+    const QString language = JvFormStorage1->readString(QStringLiteral("Language"));
+    if (language != korea && language != english)
+        JvFormStorage1->setValue(QStringLiteral("Language"), systemLanguage());
+    SLanguage->setFileName(JvFormStorage1->readString(QStringLiteral("Language")) +
+                           QStringLiteral(".dat"));
+    SLanguage->TranslateForm(*window);
+}
+
+QString TMainForm::systemLanguage() const
+{
+    try {
+        const LocaleName locale = m_platform.locale->defaultLocale();
+        return locale.language == QLatin1String("ko") && locale.territory == QLatin1String("KR")
+                   ? korea
+                   : english;
+    } catch (const std::exception &) {
+        return english;
+    }
+}
+
+void TMainForm::acLanguageExecute(QObject *sender)
+{
+    JvFormStorage1->setValue(QStringLiteral("Language"), sender == acKorea ? korea : english);
+    ApplyLanguage(this);
 }
 
 void TMainForm::Timer1Timer()
@@ -332,7 +385,9 @@ void TMainForm::ApplySettings()
 
 void TMainForm::placeStrip(int alignType)
 {
-    const auto place = stripPosition(alignType, m_platform.screen->primaryScreenSize(), size());
+    // Inside what panels leave free: where none reserve space this is the
+    // whole primary screen.
+    const auto place = stripPosition(alignType, m_platform.screen->primaryWorkArea(), size());
     if (place)
         move(*place);
 }

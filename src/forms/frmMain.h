@@ -14,9 +14,10 @@ class BarPopupMenu;
 class FormStorage;
 class ImageList;
 class MenuItem;
-class QLabel;
+class Picture;
 class QTimer;
 class ShadowLabel;
+class TSLanguage;
 class TrayIcon;
 class XmlFileStorage;
 struct Platform;
@@ -31,10 +32,18 @@ public:
 
     FormStorage &storage() const { return *JvFormStorage1; }
 
+    TSLanguage &translator() const { return *SLanguage; }
+
     // Applies the stored settings to the strip and the tray icons.
     void ApplySettings();
+    // Settles the language if it needs settling and translates `window`
+    // from its language file. Dialogs call it from their FormCreate.
+    void ApplyLanguage(QWidget *window);
 
     void FormCreate();
+    void FormActivate();
+    // The execute handler of acKorea and acEnglish.
+    void acLanguageExecute(QObject *sender);
     void Timer1Timer();
     void Timer2Timer();
     void JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -50,6 +59,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -73,6 +83,8 @@ private:
     MenuItem *createMenuItem(const QString &name, Action *action);
     MenuItem *createSeparator(const QString &name, const QString &title);
     void openMakerPage(const QString &address);
+    QString systemLanguage() const;
+    void firstActivation();
     void showKeyState(const KeyBinding &binding);
     const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
     void placeStrip(int alignType);
@@ -83,7 +95,7 @@ private:
 
     XmlFileStorage *JvAppXMLFileStorage1 = nullptr;
     FormStorage *JvFormStorage1 = nullptr;
-    QLabel *Image1 = nullptr;
+    Picture *Image1 = nullptr;
     ShadowLabel *RxLabel1 = nullptr;
     ShadowLabel *RxLabel2 = nullptr;
     ShadowLabel *RxLabel3 = nullptr;
@@ -116,11 +128,13 @@ private:
     MenuItem *N10 = nullptr;
     MenuItem *N11 = nullptr;
     MenuItem *N12 = nullptr;
+    TSLanguage *SLanguage = nullptr;
 
     // Caps, Num, Scroll.
     std::array<KeyBinding, 3> m_keys{};
     bool m_busy = false;
     bool m_firstShowDone = false;
+    bool m_activateHooked = true;
     bool m_colourKeyOn = false;
     bool m_colourKeyPending = false;
 };

@@ -5,13 +5,16 @@
 #include "XSession.h"
 
 #include "controls/BarPopupMenu.h"
+#include "controls/DesignFonts.h"
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
+#include "settings/FormStorage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
@@ -32,6 +35,28 @@ void moveAndClick(QPoint at, int button)
 {
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     XSession::xdotool({"mousemove", text(at.x()), text(at.y()), "click", text(button)});
+}
+
+const QStringList koreanCaptions = {"", "Language", "환경 설정", "", "도움말", "Q&&A 게시판",
+                                    "Donate", "등록 정보", "", "종료"};
+
+// What the menu shows, row by row: a separator as an empty caption.
+QStringList captionsOf(const QMenu &menu)
+{
+    QStringList captions;
+    for (QAction *action : menu.actions())
+        captions << (action->isSeparator() ? QString() : action->text());
+    return captions;
+}
+
+QStringList titlesOf(const QMenu &menu)
+{
+    QStringList titles;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            titles << action->property("hint").toString();
+    }
+    return titles;
 }
 
 QImage screenShot()
@@ -61,10 +86,15 @@ private slots:
     void webCommandsOpenTheMakersPages_data();
     void webCommandsOpenTheMakersPages();
     void escapeAndClickElsewhereCloseTheMenu();
+    void languageCommandsSwitchTheWholeMenu();
+    void languageFileReachesItemsThroughTheirActions();
     void exitFromTheKeyboardEndsTheProgram();
 
 private:
     void startStrip();
+    void useLanguageFiles(const QByteArray &english = {});
+    void writeSettings(const QString &language);
+    void chooseLanguage(const char *name);
     BarPopupMenu *trayMenu() const;
     BarPopupMenu *openMenu(int icon = 0);
     QAction *item(const char *name) const;
@@ -83,6 +113,7 @@ void TrayMenuTest::initTestCase()
     QApplication::setApplicationDisplayName("Kelvo LED");
     QApplication::setWindowIcon(MainFormArt::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+    substituteDesignFonts();
 }
 
 void TrayMenuTest::init()
@@ -109,6 +140,46 @@ void TrayMenuTest::startStrip()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->Timer1Timer();
     QVERIFY(XSession::waitForTrayIcons(3));
+}
+
+// The shipped language files, or an English one of the test's own.
+void TrayMenuTest::useLanguageFiles(const QByteArray &english)
+{
+    QVERIFY(QDir(m_folder->path()).mkdir("Language"));
+    for (const char *name : {"Korea.dat", "English.dat"}) {
+        const QString target = m_folder->filePath(QString("Language/") + name);
+        QVERIFY(QFile::copy(QString(KELVO_LANGUAGE_FOLDER "/") + name, target));
+    }
+    if (english.isEmpty())
+        return;
+    QFile file(m_folder->filePath("Language/English.dat"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(english);
+}
+
+void TrayMenuTest::writeSettings(const QString &language)
+{
+    QFile file(m_folder->filePath("VuderAri.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <KelvoLDE>\r\n"
+               "    <Language>" + language.toLatin1() + "</Language>\r\n  </KelvoLDE>\r\n</Configuration>\r\n");
+}
+
+// Opens the menu and chooses `name` in the Language submenu, by keyboard:
+// down to Language, right into the submenu (on its first entry), down to it.
+void TrayMenuTest::chooseLanguage(const char *name)
+{
+    BarPopupMenu *menu = openMenu();
+    QVERIFY(menu);
+    XSession::xdotool({"key", "Down", "Right"});
+    QMenu *submenu = item("mnLanguage")->menu();
+    QTRY_VERIFY(submenu->isVisible());
+    if (item(name) != submenu->actions().first())
+        XSession::xdotool({"key", "Down"});
+    QTRY_COMPARE(submenu->activeAction(), item(name));
+    XSession::xdotool({"key", "Return"});
+    QTRY_VERIFY(!menu->isVisible());
+    QTest::qWait(100);
 }
 
 BarPopupMenu *TrayMenuTest::trayMenu() const
@@ -181,19 +252,10 @@ void TrayMenuTest::menuShowsItsItemsSideBarAndTitles()
     startStrip();
     BarPopupMenu *menu = openMenu();
     QVERIFY(menu);
-    const QStringList expected = {"", "Language", "환경 설정", "", "도움말", "Q&&A 게시판",
-                                  "Donate", "등록 정보", "", "종료"};
-    QStringList captions;
-    QStringList titles;
-    for (QAction *action : menu->actions()) {
-        captions << (action->isSeparator() ? QString() : action->text());
-        if (action->isSeparator())
-            titles << action->property("hint").toString();
-        else
-            QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
-    }
-    QCOMPARE(captions, expected);
-    QCOMPARE(titles, QStringList({"Setting", "Information", "Close"}));
+    QCOMPARE(captionsOf(*menu), koreanCaptions);
+    QCOMPARE(titlesOf(*menu), QStringList({"Setting", "Information", "Close"}));
+    for (QAction *action : menu->actions())
+        QVERIFY2(action->isSeparator() || !action->icon().isNull(), qPrintable(action->text()));
     // "Setting" is the very first row.
     QCOMPARE(menu->actionGeometry(menu->actions().first()).top(), 0);
 
@@ -265,6 +327,51 @@ void TrayMenuTest::escapeAndClickElsewhereCloseTheMenu()
     moveAndClick(QPoint(100, 100), 1);
     QTRY_VERIFY(!menu->isVisible());
     QVERIFY(m_form->isVisible());
+}
+
+void TrayMenuTest::languageCommandsSwitchTheWholeMenu()
+{
+    useLanguageFiles();
+    writeSettings("Korea");
+    startStrip();
+    BarPopupMenu *menu = trayMenu();
+    QCOMPARE(captionsOf(*menu), koreanCaptions);
+
+    chooseLanguage("English1");
+    QCOMPARE(m_form->storage().readString("Language"), QString("English"));
+    QCOMPARE(captionsOf(*menu), QStringList({"", "Language", "Options", "", "Help", "Q&&A Board",
+                                             "Donate", "About", "", "Exit"}));
+    const QStringList titles = {"Setting", "Information", "Close"};
+    QCOMPARE(titlesOf(*menu), titles);
+    QVERIFY(openMenu());
+    screenShot().copy(onScreen(*menu)).save("screenshot-menu-english.png");
+    XSession::xdotool({"key", "Escape"});
+    QTRY_VERIFY(!menu->isVisible());
+
+    chooseLanguage("Korea1");
+    QCOMPARE(m_form->storage().readString("Language"), QString("Korea"));
+    QCOMPARE(captionsOf(*menu), koreanCaptions);
+    QCOMPARE(titlesOf(*menu), titles);
+}
+
+void TrayMenuTest::languageFileReachesItemsThroughTheirActions()
+{
+    useLanguageFiles("[MainForm]\nacOption=Settings\nN13=Plain item\nN8=-\n");
+    writeSettings("Korea");
+    startStrip();
+    chooseLanguage("English1");
+    BarPopupMenu *menu = trayMenu();
+    // The action's caption reaches the item bound to it.
+    QCOMPARE(item("N7")->text(), QString("Settings"));
+    // A caption for a separator turns it into a plain item, at the top.
+    QAction *n13 = item("N13");
+    QVERIFY(!n13->isSeparator());
+    QCOMPARE(menu->actions().first(), n13);
+    QCOMPARE(n13->text(), QString("Plain item"));
+    QVERIFY(item("N8")->isSeparator());
+    QVERIFY(openMenu());
+    QVERIFY(menu->actionGeometry(n13).height() > 0);
+    QCOMPARE(titlesOf(*menu), QStringList({"Information", "Close"}));
 }
 
 // The built program, ended from its menu with the keyboard alone.
