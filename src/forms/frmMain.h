@@ -26,6 +26,7 @@ public:
     ~TMainForm() override;
 
     FormStorage &storage() const { return *JvFormStorage1; }
+    Platform &platform() const { return m_platform; }
 
     // Applies the stored settings to the strip and the tray icons.
     void ApplySettings();
