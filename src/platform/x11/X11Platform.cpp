@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/posix/PosixSystemLocale.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Shell.h"
@@ -14,5 +15,6 @@ std::unique_ptr<Platform> createPlatform()
     platform->screen = std::make_unique<X11Screen>();
     platform->trayHost = std::make_unique<X11TrayHostWatcher>();
     platform->shell = std::make_unique<X11Shell>();
+    platform->locale = std::make_unique<PosixSystemLocale>();
     return platform;
 }
