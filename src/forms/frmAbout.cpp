@@ -1,5 +1,6 @@
 #include "forms/frmAbout.h"
 
+#include "controls/Picture.h"
 #include "controls/SURLImage.h"
 #include "controls/SURLLabel.h"
 #include "forms/AboutFormArt.h"
@@ -150,8 +151,7 @@ void TAboutForm::createComponents()
     Panel2->setMidLineWidth(0);
     Panel2->setGeometry(4, 4, 522, 226);
 
-    Image1 = new QLabel(Panel2);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = new Picture(QStringLiteral("Image1"), Panel2);
     Image1->setPixmap(AboutFormArt::cartoonFigure(devicePixelRatioF()));
     Image1->setGeometry(QRect(QPoint(12, 12), AboutFormArt::FigureSize));
 
@@ -192,6 +192,8 @@ void TAboutForm::createComponents()
 
 void TAboutForm::FormCreate()
 {
+    m_owner.ApplyLanguage(this);
+    // Set after the translation, so it replaces whatever the language file gave the memo.
     const QString language = m_owner.storage().readString(QStringLiteral("Language"));
     Memo1->setPlainText((language == QStringLiteral("Korea") ? koreanMemo() : englishMemo())
                             .join(QLatin1Char('\n')));

@@ -5,6 +5,7 @@
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+class Picture;
 class QPushButton;
 class TMainForm;
 class TSURLImage;
@@ -29,7 +30,7 @@ private:
     TSURLImage *SURLImage1 = nullptr;
     QPushButton *btnOK = nullptr;
     QFrame *Panel2 = nullptr;
-    QLabel *Image1 = nullptr;
+    Picture *Image1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;

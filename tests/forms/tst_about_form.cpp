@@ -5,15 +5,20 @@
 #include "BrowserStandIn.h"
 #include "XSession.h"
 
+#include "controls/DesignFonts.h"
 #include "controls/SURLImage.h"
 #include "controls/SURLLabel.h"
 #include "forms/MakerSite.h"
 #include "forms/frmAbout.h"
 #include "forms/frmMain.h"
+#include "lang/IniFile.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,6 +67,12 @@ QColor shownColour(const QWidget *widget)
     return most == counts.end() ? QColor(background) : QColor(most->first);
 }
 
+// The language files that come with the program, beside it in the build.
+QString shippedLanguageFile(const QString &name)
+{
+    return QFileInfo(QStringLiteral(KELVO_PROGRAM)).dir().filePath(QStringLiteral("Language/") + name);
+}
+
 // The sizes of the memo's paragraphs, in lines.
 QList<int> paragraphs(const QStringList &lines)
 {
@@ -86,6 +97,9 @@ private slots:
 
     void memoFollowsLanguage_data();
     void memoFollowsLanguage();
+    void memoValueInALanguageFileDoesNotShow();
+    void shippedLanguageFiles_data();
+    void shippedLanguageFiles();
     void aboutCommandOpensOneModalBoxAndDestroysIt();
     void linksOpenTheirPagesAndTheBoxStays();
     void screenshots_data();
@@ -116,6 +130,9 @@ void AboutFormTest::initTestCase()
 void AboutFormTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Language")));
+    for (const QString &name : {QStringLiteral("English.dat"), QStringLiteral("Korea.dat")})
+        QVERIFY(QFile::copy(shippedLanguageFile(name), m_folder->filePath(QStringLiteral("Language/") + name)));
     m_platform = createPlatform();
     m_mainForm = std::make_unique<TMainForm>(*m_platform, m_folder->path());
     m_mainForm->storage().setValue(QStringLiteral("Language"), QStringLiteral("English"));
@@ -151,19 +168,31 @@ void AboutFormTest::runAboutCommand(const std::function<void(TAboutForm &)> &whi
 void AboutFormTest::memoFollowsLanguage_data()
 {
     QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("settled");
     QTest::addColumn<int>("lines");
     QTest::addColumn<QList<int>>("paragraphSizes");
-    QTest::addRow("Korean") << "Korea" << 15 << QList<int>{2, 4, 3, 3};
-    QTest::addRow("English") << "English" << 14 << QList<int>{4, 2, 3, 2};
+    const QList<int> korean{2, 4, 3, 3};
+    const QList<int> english{4, 2, 3, 2};
+    QTest::addRow("Korean") << "Korea" << QByteArray("C") << "Korea" << 15 << korean;
+    QTest::addRow("English") << "English" << QByteArray("ko_KR.UTF-8") << "English" << 14 << english;
+    QTest::addRow("unsettled, Korean system") << "english" << QByteArray("ko_KR.UTF-8") << "Korea" << 15 << korean;
+    QTest::addRow("unsettled, other system") << "" << QByteArray("de_DE.UTF-8") << "English" << 14 << english;
 }
 
 void AboutFormTest::memoFollowsLanguage()
 {
     QFETCH(QString, language);
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, settled);
     QFETCH(int, lines);
     QFETCH(QList<int>, paragraphSizes);
     m_mainForm->storage().setValue(QStringLiteral("Language"), language);
+    const QByteArray before = qgetenv("LC_ALL");
+    qputenv("LC_ALL", locale);
     TAboutForm box(*m_mainForm);
+    qputenv("LC_ALL", before);
+    QCOMPARE(m_mainForm->storage().readString(QStringLiteral("Language")), settled);
     const auto *memo = part<QPlainTextEdit>(box, "Memo1");
     QVERIFY(memo);
     const QStringList text = memo->toPlainText().split(QLatin1Char('\n'));
@@ -171,10 +200,55 @@ void AboutFormTest::memoFollowsLanguage()
     QCOMPARE(paragraphs(text), paragraphSizes);
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    if (language == QStringLiteral("Korea"))
+    if (settled == QStringLiteral("Korea"))
         QVERIFY(text.first().startsWith(MakerSite::host()));
     else
         QVERIFY(text.last().contains(QStringLiteral("Q&A")));
+}
+
+void AboutFormTest::memoValueInALanguageFileDoesNotShow()
+{
+    QFile file(m_folder->filePath(QStringLiteral("Language/English.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[AboutForm]\nCaption=Edited\nMemo1=Not the maker's text\n");
+    file.close();
+    TAboutForm box(*m_mainForm);
+    QCOMPARE(box.windowTitle(), QStringLiteral("Edited"));
+    const QString memo = part<QPlainTextEdit>(box, "Memo1")->toPlainText();
+    QVERIFY(!memo.contains(QStringLiteral("Not the maker's text")));
+    QCOMPARE(memo.split(QLatin1Char('\n')).size(), 14);
+}
+
+void AboutFormTest::shippedLanguageFiles_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("ok");
+    QTest::addRow("Korean") << "Korea" << "등록 정보" << "확인";
+    QTest::addRow("English") << "English" << "About" << "OK";
+}
+
+void AboutFormTest::shippedLanguageFiles()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, caption);
+    QFETCH(QString, ok);
+    m_mainForm->storage().setValue(QStringLiteral("Language"), language);
+    TAboutForm box(*m_mainForm);
+    QCOMPARE(box.windowTitle(), caption);
+    QCOMPARE(part<QPushButton>(box, "btnOK")->text(), ok);
+    // 9 points, 12 pixels at 96 dots per inch.
+    QCOMPARE(QFontInfo(box.font()).pixelSize(), 12);
+    // The tooltip stays, in every language.
+    QCOMPARE(part<TSURLImage>(box, "SURLImage1")->toolTip(),
+             QStringLiteral("Support Kelvo Utility donating with PayPal"));
+
+    // Korean gives back every text English changes.
+    const IniFile english = IniFile::read(shippedLanguageFile(QStringLiteral("English.dat")));
+    const IniFile korean = IniFile::read(shippedLanguageFile(QStringLiteral("Korea.dat")));
+    const QString section = QStringLiteral("AboutForm");
+    for (const QString &key : english.keyNames(section))
+        QVERIFY2(!korean.value(section, key).isEmpty(), qPrintable(key));
 }
 
 void AboutFormTest::aboutCommandOpensOneModalBoxAndDestroysIt()
@@ -188,7 +262,7 @@ void AboutFormTest::aboutCommandOpensOneModalBoxAndDestroysIt()
         QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(box.size(), QSize(529, 268));
         QCOMPARE(box.minimumSize(), box.maximumSize());
-        QCOMPARE(box.windowTitle(), QStringLiteral("등록 정보"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("About"));
         // Centred on the screen, as the X server has the client area.
         const QRect onScreen = XSession::geometry(box.winId());
         const QRect screen = m_platform->screen->primaryScreenGeometry();
@@ -285,6 +359,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    substituteDesignFonts();
     AboutFormTest test;
     return QTest::qExec(&test, argc, argv);
 }
