@@ -362,6 +362,11 @@ void TMainForm::TaskbarCreated()
     }
 }
 
+void TMainForm::QueryEndSession()
+{
+    JvFormStorage1->closeAccepted();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
