@@ -2,6 +2,8 @@
 
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
+#include "platform/Shell.h"
+#include "platform/SystemLocale.h"
 #include "platform/TrayHostWatcher.h"
 #include "platform/WindowChrome.h"
 
@@ -13,6 +15,8 @@ struct Platform {
     std::unique_ptr<WindowChrome> windows;
     std::unique_ptr<Screen> screen;
     std::unique_ptr<TrayHostWatcher> trayHost;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SystemLocale> locale;
 };
 
 // Defined once by the backend CMake builds. Needs the application object.

@@ -1,7 +1,9 @@
 #include "platform/Platform.h"
 
+#include "platform/posix/PosixSystemLocale.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Screen.h"
+#include "platform/x11/X11Shell.h"
 #include "platform/x11/X11TrayHostWatcher.h"
 #include "platform/x11/X11WindowChrome.h"
 
@@ -12,5 +14,7 @@ std::unique_ptr<Platform> createPlatform()
     platform->windows = std::make_unique<X11WindowChrome>();
     platform->screen = std::make_unique<X11Screen>();
     platform->trayHost = std::make_unique<X11TrayHostWatcher>();
+    platform->shell = std::make_unique<X11Shell>();
+    platform->locale = std::make_unique<PosixSystemLocale>();
     return platform;
 }
