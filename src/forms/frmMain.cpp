@@ -474,6 +474,11 @@ void TMainForm::acExitExecute(QObject *)
     close();
 }
 
+void TMainForm::QueryEndSession()
+{
+    JvFormStorage1->closeAccepted();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
