@@ -2,6 +2,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
+#include "platform/SessionAutostart.h"
 #include "platform/TrayHostWatcher.h"
 #include "platform/WindowChrome.h"
 
@@ -13,6 +14,7 @@ struct Platform {
     std::unique_ptr<WindowChrome> windows;
     std::unique_ptr<Screen> screen;
     std::unique_ptr<TrayHostWatcher> trayHost;
+    std::unique_ptr<SessionAutostart> autostart;
 };
 
 // Defined once by the backend CMake builds. Needs the application object.

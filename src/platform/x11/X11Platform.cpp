@@ -4,6 +4,7 @@
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11TrayHostWatcher.h"
 #include "platform/x11/X11WindowChrome.h"
+#include "platform/xdg/XdgAutostart.h"
 
 std::unique_ptr<Platform> createPlatform()
 {
@@ -12,5 +13,6 @@ std::unique_ptr<Platform> createPlatform()
     platform->windows = std::make_unique<X11WindowChrome>();
     platform->screen = std::make_unique<X11Screen>();
     platform->trayHost = std::make_unique<X11TrayHostWatcher>();
+    platform->autostart = std::make_unique<XdgAutostart>();
     return platform;
 }
