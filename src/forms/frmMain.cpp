@@ -7,6 +7,7 @@
 #include "forms/ErrorBox.h"
 #include "forms/MainFormArt.h"
 #include "forms/StripPosition.h"
+#include "forms/frmOption.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -289,6 +291,29 @@ void TMainForm::TaskbarCreated()
             }
         }
     } catch (const std::exception &) {
+    }
+}
+
+void TMainForm::acOptionExecute(QObject *)
+{
+    if (OptionForm) {
+        OptionForm->raise();
+        OptionForm->activateWindow();
+        return;
+    }
+    // Destroyed and forgotten however the command ends.
+    struct OpenDialog {
+        QPointer<TOptionForm> form;
+        ~OpenDialog()
+        {
+            OptionForm = nullptr;
+            delete form;
+        }
+    } dialog{new TOptionForm(this)};
+    OptionForm = dialog.form;
+    if (dialog.form->exec() == QDialog::Accepted) {
+        ApplySettings();
+        JvFormStorage1->saveSettings();
     }
 }
 

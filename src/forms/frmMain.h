@@ -26,6 +26,7 @@ public:
     ~TMainForm() override;
 
     FormStorage &storage() const { return *JvFormStorage1; }
+    Platform &platform() const { return m_platform; }
 
     // Applies the stored settings to the strip and the tray icons.
     void ApplySettings();
@@ -37,6 +38,9 @@ public:
                          QPoint position);
     // A new tray host took over: put the shown icons back.
     void TaskbarCreated();
+    // The options command: one options dialog at a time, modal; on OK the
+    // settings are applied and saved once more.
+    void acOptionExecute(QObject *sender);
 
 protected:
     void showEvent(QShowEvent *event) override;
