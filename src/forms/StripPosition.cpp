@@ -15,15 +15,15 @@ int centred(int screen, int window)
 
 } // namespace
 
-std::optional<QPoint> stripPosition(int alignType, QSize screen, QSize strip)
+std::optional<QPoint> stripPosition(int alignType, QRect area, QSize strip)
 {
     if (alignType < 1 || alignType > 9)
         return std::nullopt;
     const int row = (alignType - 1) / 3;
     const int column = (alignType - 1) % 3;
-    const int tops[] = {topMargin, centred(screen.height(), strip.height()),
-                        screen.height() - strip.height() - bottomMargin};
-    const int lefts[] = {leftMargin, centred(screen.width(), strip.width()),
-                         screen.width() - strip.width() - rightMargin};
-    return QPoint(lefts[column], tops[row]);
+    const int tops[] = {topMargin, centred(area.height(), strip.height()),
+                        area.height() - strip.height() - bottomMargin};
+    const int lefts[] = {leftMargin, centred(area.width(), strip.width()),
+                         area.width() - strip.width() - rightMargin};
+    return area.topLeft() + QPoint(lefts[column], tops[row]);
 }

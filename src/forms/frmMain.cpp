@@ -174,8 +174,8 @@ void TMainForm::showEvent(QShowEvent *event)
         return;
     m_firstShowDone = true;
     JvFormStorage1->formShown();
-    const QSize screen = m_platform.screen->primaryScreenSize();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    const QRect screen = m_platform.screen->primaryScreenGeometry();
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
     activateWindow();
 }
 
@@ -232,7 +232,9 @@ void TMainForm::ApplySettings()
 
 void TMainForm::placeStrip(int alignType)
 {
-    const auto place = stripPosition(alignType, m_platform.screen->primaryScreenSize(), size());
+    // Inside what panels leave free: where none reserve space this is the
+    // whole primary screen.
+    const auto place = stripPosition(alignType, m_platform.screen->primaryWorkArea(), size());
     if (place)
         move(*place);
 }

@@ -3,6 +3,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
 #include "platform/SessionAutostart.h"
+#include "platform/Shell.h"
 #include "platform/TrayHostWatcher.h"
 #include "platform/WindowChrome.h"
 
@@ -15,6 +16,7 @@ struct Platform {
     std::unique_ptr<Screen> screen;
     std::unique_ptr<TrayHostWatcher> trayHost;
     std::unique_ptr<SessionAutostart> autostart;
+    std::unique_ptr<Shell> shell;
 };
 
 // Defined once by the backend CMake builds. Needs the application object.

@@ -169,11 +169,16 @@ void XmlFileStorage::flush()
         return;
     if (m_readError && !moveUnreadableFileAside())
         return;
+    // What the reader would refuse is not written: the file on disk stays
+    // one that the next start reads.
+    const std::optional<QByteArray> bytes = XmlWriter::write(m_document, maxFileSize);
+    if (!bytes)
+        return;
     QDir().mkpath(m_folder);
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(XmlWriter::write(m_document));
+    file.write(*bytes);
     file.commit();
 }
 

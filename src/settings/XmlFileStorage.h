@@ -27,7 +27,8 @@ public:
 
     static QString fileName() { return QStringLiteral("VuderAri.xml"); }
     static QByteArray rootNodeName() { return QByteArrayLiteral("Configuration"); }
-    // Larger files are not read: no settings file comes near this size.
+    // Larger files are neither read nor written: no settings file comes near
+    // this size.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
     QString filePath() const { return m_filePath; }

@@ -20,11 +20,11 @@ private slots:
 void StripLayoutTest::placement_data()
 {
     QTest::addColumn<int>("alignType");
-    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("area");
     QTest::addColumn<QSize>("strip");
     QTest::addColumn<QPoint>("expected");
 
-    const QSize screen(1024, 768);
+    const QRect screen(0, 0, 1024, 768);
     const QSize strip(187, 15);
     QTest::addRow("1 top left") << 1 << screen << strip << QPoint(40, 10);
     // Each term is halved on its own: 512 - 93 = 419, not (1024 - 187) / 2 = 418.
@@ -36,20 +36,29 @@ void StripLayoutTest::placement_data()
     QTest::addRow("7 bottom left") << 7 << screen << strip << QPoint(40, 768 - 15 - 10);
     QTest::addRow("8 bottom centre") << 8 << screen << strip << QPoint(419, 743);
     QTest::addRow("9 bottom right") << 9 << screen << strip << QPoint(777, 743);
-    QTest::addRow("odd screen height") << 5 << QSize(1023, 767) << QSize(10, 11)
+    QTest::addRow("odd screen height") << 5 << QRect(0, 0, 1023, 767) << QSize(10, 11)
                                        << QPoint(511 - 5, 383 - 5);
     // A strip wider than the screen goes off its left edge, as the table says.
-    QTest::addRow("wider than the screen") << 3 << QSize(100, 100) << QSize(300, 20)
+    QTest::addRow("wider than the screen") << 3 << QRect(0, 0, 100, 100) << QSize(300, 20)
                                            << QPoint(100 - 300 - 60, 10);
+    // A panel 30 pixels high at the top of a primary monitor right of another.
+    const QRect belowPanel(1024, 30, 1280, 994);
+    QTest::addRow("1 under a top panel") << 1 << belowPanel << strip << QPoint(1024 + 40, 40);
+    QTest::addRow("3 under a top panel") << 3 << belowPanel << strip
+                                         << QPoint(1024 + 1280 - 187 - 60, 40);
+    QTest::addRow("5 under a top panel") << 5 << belowPanel << strip
+                                         << QPoint(1024 + 640 - 93, 30 + 497 - 7);
+    QTest::addRow("9 under a top panel") << 9 << belowPanel << strip
+                                         << QPoint(1024 + 1280 - 187 - 60, 1024 - 15 - 10);
 }
 
 void StripLayoutTest::placement()
 {
     QFETCH(int, alignType);
-    QFETCH(QSize, screen);
+    QFETCH(QRect, area);
     QFETCH(QSize, strip);
     QFETCH(QPoint, expected);
-    const auto place = stripPosition(alignType, screen, strip);
+    const auto place = stripPosition(alignType, area, strip);
     QVERIFY(place.has_value());
     QCOMPARE(*place, expected);
 }
@@ -57,7 +66,7 @@ void StripLayoutTest::placement()
 void StripLayoutTest::otherPositionsLeaveTheStrip()
 {
     for (int alignType : {0, -1, 10, std::numeric_limits<int>::min()})
-        QVERIFY2(!stripPosition(alignType, QSize(1024, 768), QSize(187, 15)),
+        QVERIFY2(!stripPosition(alignType, QRect(0, 0, 1024, 768), QSize(187, 15)),
                  qPrintable(QString::number(alignType)));
 }
 

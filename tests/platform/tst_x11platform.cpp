@@ -33,6 +33,7 @@ void X11PlatformTest::createsEveryService()
     QVERIFY(platform->windows);
     QVERIFY(platform->screen);
     QVERIFY(platform->trayHost);
+    QVERIFY(platform->shell);
 }
 
 void X11PlatformTest::primaryScreenIsTheWholeScreen()
@@ -44,7 +45,9 @@ void X11PlatformTest::primaryScreenIsTheWholeScreen()
     const QSize expected(match.captured(1).toInt(), match.captured(2).toInt());
 
     const std::unique_ptr<Platform> platform = createPlatform();
-    QCOMPARE(platform->screen->primaryScreenSize(), expected);
+    QCOMPARE(platform->screen->primaryScreenGeometry(), QRect(QPoint(0, 0), expected));
+    // No panel on this display: the work area is the whole screen.
+    QCOMPARE(platform->screen->primaryWorkArea(), QRect(QPoint(0, 0), expected));
 }
 
 void X11PlatformTest::programPathIsThisProgram()

@@ -101,6 +101,10 @@ private slots:
     void savedFiles();
     void everyWriteRewritesTheFileAndNothingReloads();
     void folderIsCreatedAndPermissionsKept();
+    void whatIsWrittenIsReadBack_data();
+    void whatIsWrittenIsReadBack();
+    void fileOverTheLimitIsNotRead_data();
+    void fileOverTheLimitIsNotRead();
 
     void unreadableFileIsReportedAndKept_data();
     void unreadableFileIsReportedAndKept();
@@ -229,6 +233,7 @@ void XmlFileStorageTest::handEditedFiles_data()
     row("version-word.xml", "AlignType", 3);
     row("leading-bytes.xml", "AlignType", 6);
     row("unknown-kept.xml", "AlignType", 5);
+    row("non-ascii-name.xml", "AlignType", 5);
 }
 
 void XmlFileStorageTest::handEditedFiles()
@@ -271,6 +276,8 @@ void XmlFileStorageTest::savedFiles_data()
         << "two-fontnames.saved.xml";
     QTest::addRow("values appended after the file's own")
         << "partial-english.xml" << Settings{} << "partial-english.saved.xml";
+    QTest::addRow("name beyond ASCII kept")
+        << "non-ascii-name.xml" << Settings{english} << "non-ascii-name.saved.xml";
     QTest::addRow("no declaration")
         << "no-declaration.xml" << Settings{english} << "no-declaration.saved.xml";
 }
@@ -346,6 +353,81 @@ void XmlFileStorageTest::folderIsCreatedAndPermissionsKept()
     run.exit();
     QVERIFY(contents(file()).contains("<AlignType>9</AlignType>"));
     QCOMPARE(modeOf(file()), mode);
+}
+
+void XmlFileStorageTest::whatIsWrittenIsReadBack_data()
+{
+    QTest::addColumn<qint64>("quotes");
+    QTest::addColumn<qint64>("overLimit"); // bytes the written file would be over the limit
+    QTest::addColumn<bool>("written");
+
+    // Each quote is written as the six bytes of &quot;.
+    QTest::addRow("3,000,000 quotes") << qint64(3'000'000) << qint64(-1) << false;
+    QTest::addRow("exactly at the limit") << qint64(-1) << qint64(0) << true;
+    QTest::addRow("one byte over the limit") << qint64(-1) << qint64(1) << false;
+}
+
+// A value that would make the file larger than the reader takes is not
+// written: the file on disk stays the last one the reader can read.
+void XmlFileStorageTest::whatIsWrittenIsReadBack()
+{
+    QFETCH(qint64, quotes);
+    QFETCH(qint64, overLimit);
+    QFETCH(bool, written);
+
+    StoreRun small(folder());
+    small.store().setValue(QStringLiteral("FontName"), QStringLiteral("a"));
+    small.exit();
+    const QByteArray before = contents(file());
+
+    QString fontName(quotes, QLatin1Char('"'));
+    if (quotes < 0) {
+        // The file with FontName "a" is before.size(); every quote adds five bytes more.
+        const qint64 needed = XmlFileStorage::maxFileSize + overLimit - before.size() + 1;
+        fontName = QString(needed / 6, QLatin1Char('"')) + QString(needed % 6, QLatin1Char('a'));
+    }
+    StoreRun big(folder());
+    big.store().setValue(QStringLiteral("FontName"), fontName);
+    big.exit();
+    if (written) {
+        QCOMPARE(QFileInfo(file()).size(), XmlFileStorage::maxFileSize + overLimit);
+    } else {
+        QCOMPARE(contents(file()), before);
+    }
+    QCOMPARE(folderEntries(), QStringList{fileName});
+
+    StoreRun next(folder());
+    QCOMPARE(next.errors(), QStringList());
+    QCOMPARE(next.store().readString(QStringLiteral("FontName")),
+             written ? fontName : QStringLiteral("a"));
+}
+
+void XmlFileStorageTest::fileOverTheLimitIsNotRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addRow("at the limit") << XmlFileStorage::maxFileSize;
+    QTest::addRow("one byte over") << XmlFileStorage::maxFileSize + 1;
+}
+
+void XmlFileStorageTest::fileOverTheLimitIsNotRead()
+{
+    QFETCH(qint64, size);
+    install(QStringLiteral("partial-english.xml"));
+    QFile padded(file());
+    QVERIFY(padded.open(QIODevice::Append));
+    QVERIFY(padded.write(QByteArray(size - padded.size(), '\n')) >= 0);
+    padded.close();
+    QCOMPARE(QFileInfo(file()).size(), size);
+
+    StoreRun run(folder());
+    if (size <= XmlFileStorage::maxFileSize) {
+        QCOMPARE(run.errors(), QStringList());
+        QCOMPARE(run.store().readString(QStringLiteral("Language")), QStringLiteral("English"));
+    } else {
+        QCOMPARE(run.errors().size(), 1);
+        QVERIFY2(run.errors().first().contains(QStringLiteral("is larger than 16 MiB")),
+                 qPrintable(run.errors().first()));
+    }
 }
 
 void XmlFileStorageTest::unreadableFileIsReportedAndKept_data()

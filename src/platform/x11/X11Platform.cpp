@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Screen.h"
+#include "platform/x11/X11Shell.h"
 #include "platform/x11/X11TrayHostWatcher.h"
 #include "platform/x11/X11WindowChrome.h"
 #include "platform/xdg/XdgAutostart.h"
@@ -14,5 +15,6 @@ std::unique_ptr<Platform> createPlatform()
     platform->screen = std::make_unique<X11Screen>();
     platform->trayHost = std::make_unique<X11TrayHostWatcher>();
     platform->autostart = std::make_unique<XdgAutostart>();
+    platform->shell = std::make_unique<X11Shell>();
     return platform;
 }

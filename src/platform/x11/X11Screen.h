@@ -4,5 +4,6 @@
 
 class X11Screen final : public Screen {
 public:
-    QSize primaryScreenSize() override;
+    QRect primaryScreenGeometry() override;
+    QRect primaryWorkArea() override;
 };

@@ -1,0 +1,61 @@
+#include "platform/x11/X11Properties.h"
+
+#include "platform/x11/X11Native.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <xcb/xcb.h>
+#include <X11/Xlib.h>
+
+namespace X11Properties {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void *reply) const { std::free(reply); }
+};
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
+
+// Enough for every property read here: a client list of thousands of windows.
+constexpr std::uint32_t longestRead = 1u << 16;
+
+} // namespace
+
+std::uint32_t atom(const char *name)
+{
+    xcb_connection_t *connection = x11Connection();
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
+}
+
+std::vector<std::uint32_t> read(std::uint32_t window, std::uint32_t property, std::uint32_t type)
+{
+    xcb_connection_t *connection = x11Connection();
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, longestRead),
+        nullptr));
+    if (!reply || reply->type != type || reply->format != 32)
+        return {};
+    const auto *items = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return {items, items + count};
+}
+
+void write(std::uint32_t window, std::uint32_t property, std::uint32_t type,
+           const std::vector<std::uint32_t> &items)
+{
+    xcb_change_property(x11Connection(), XCB_PROP_MODE_REPLACE, window, property, type, 32,
+                        std::uint32_t(items.size()), items.data());
+}
+
+std::uint32_t rootWindow()
+{
+    return static_cast<std::uint32_t>(DefaultRootWindow(x11Display()));
+}
+
+} // namespace X11Properties

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct xcb_connection_t;
+
+// Reading and writing window properties of 32-bit items (cardinals, atoms,
+// windows) on the X connection Qt opened.
+namespace X11Properties {
+
+std::uint32_t atom(const char *name);
+
+// The property's items, or nothing when it is missing or of another type.
+std::vector<std::uint32_t> read(std::uint32_t window, std::uint32_t property, std::uint32_t type);
+
+void write(std::uint32_t window, std::uint32_t property, std::uint32_t type,
+           const std::vector<std::uint32_t> &items);
+
+std::uint32_t rootWindow();
+
+} // namespace X11Properties
