@@ -213,10 +213,10 @@ void TOptionForm::changeEvent(QEvent *event)
 
 void TOptionForm::centreOnScreen()
 {
-    const QSize screen = m_owner->platform().screen->primaryScreenSize();
-    setGeometry(QRect(QPoint((screen.width() - clientSize.width()) / 2,
-                             (screen.height() - clientSize.height()) / 2),
-                      clientSize));
+    const QRect screen = m_owner->platform().screen->primaryScreenGeometry();
+    const QPoint offset((screen.width() - clientSize.width()) / 2,
+                        (screen.height() - clientSize.height()) / 2);
+    setGeometry(QRect(screen.topLeft() + offset, clientSize));
 }
 
 void TOptionForm::FormActivate()

@@ -405,9 +405,10 @@ void OptionFormTest::userChangesReachStripAndFile()
     QCOMPARE(fromFile("FontSize"), QVariant(35));
     QCOMPARE(fromFile("CapsOnColor"), QVariant(255));
     QCOMPARE(fromFile("isNumLed"), QVariant(false));
-    // The strip now stands at the bottom left.
+    // The strip now stands at the bottom left of what the tray's panel leaves free.
+    const QRect free = m_platform->screen->primaryWorkArea();
     QTRY_COMPARE(XSession::geometry(m_form->winId()).topLeft(),
-                 QPoint(40, 768 - m_form->height() - 10));
+                 QPoint(free.left() + 40, free.bottom() + 1 - m_form->height() - 10));
     QVERIFY(!m_form->findChild<ShadowLabel *>("RxLabel2")->isVisible());
 }
 
@@ -568,7 +569,8 @@ void OptionFormTest::autoStartValueFailureIsReported()
     QCOMPARE(fromFile("AutoStart"), QVariant(true));
     QCOMPARE(fromFile("AlignType"), QVariant(1));
     QVERIFY(!QFile::exists(XdgAutostart::entryPath()));
-    QTRY_COMPARE(XSession::geometry(m_form->winId()).topLeft(), QPoint(40, 10));
+    const QRect free = m_platform->screen->primaryWorkArea();
+    QTRY_COMPARE(XSession::geometry(m_form->winId()).topLeft(), free.topLeft() + QPoint(40, 10));
 }
 
 void OptionFormTest::secondCommandActivatesTheOpenDialog()
