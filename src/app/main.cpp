@@ -1,4 +1,5 @@
 #include "app/PrevInstance.h"
+#include "controls/DesignFonts.h"
 #include "forms/MainFormArt.h"
 #include "forms/frmMain.h"
 #include "platform/DisplayCheck.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     prevInstance.ReceiveInstanceMessages();
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
     QApplication::setWindowIcon(MainFormArt::programIcon());
+    substituteDesignFonts();
     // The program ends when its main window closes, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,13 +1,17 @@
 #include "forms/frmMain.h"
 
+#include "controls/Action.h"
 #include "controls/ColorValue.h"
+#include "controls/FontSize.h"
 #include "controls/ImageList.h"
+#include "controls/Picture.h"
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
 #include "forms/ErrorBox.h"
 #include "forms/MainFormArt.h"
 #include "forms/StripPosition.h"
 #include "forms/frmOption.h"
+#include "lang/TSLanguage.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
@@ -15,12 +19,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
+#include <exception>
 
 TMainForm *MainForm = nullptr;
 
@@ -36,17 +39,10 @@ constexpr int shownOff = 1;
 constexpr int nothingShown = -1;
 const QRgb colourKey = qRgb(255, 255, 255);
 
-// A point size as the Windows font size works: a negative size is a cell
-// height in pixels at 96 dpi. Sizes are taken as stored, bounded only where
-// a hand-edited figure could exhaust memory.
-void setFontSize(QFont &font, int points)
-{
-    constexpr int largest = 1000;
-    if (points > 0)
-        font.setPointSize(std::min(points, largest));
-    else if (points < 0)
-        font.setPixelSize(std::max(1, std::min(-points, largest) * 96 / 72));
-}
+const QString korea = QStringLiteral("Korea");
+const QString english = QStringLiteral("English");
+constexpr int koreaPicture = 12;
+constexpr int englishPicture = 13;
 
 // Clears the busy flag however a tick ends.
 class BusyScope {
@@ -94,8 +90,7 @@ void TMainForm::createComponents(const QString &settingsFolder)
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = new Picture(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, splashWidth, splashHeight);
     Image1->setPixmap(MainFormArt::splashBanner(devicePixelRatioF()));
 
@@ -121,6 +116,13 @@ void TMainForm::createComponents(const QString &settingsFolder)
     JvTrayIcon1 = createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"));
     JvTrayIcon2 = createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"));
     JvTrayIcon3 = createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"));
+
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    acKorea = createLanguageAction(QStringLiteral("acKorea"), korea, koreaPicture);
+    acEnglish = createLanguageAction(QStringLiteral("acEnglish"), english, englishPicture);
+
+    SLanguage = new TSLanguage(settingsFolder, this);
 
     m_keys = {{
         {LockKey::Caps, RxLabel1, JvTrayIcon1, QStringLiteral("CapsOnColor"), 0},
@@ -157,6 +159,16 @@ TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
     return icon;
 }
 
+Action *TMainForm::createLanguageAction(const QString &name, const QString &caption, int picture)
+{
+    auto *action = new Action(name, ActionList1);
+    action->setText(caption);
+    action->setIcon(ImageList1->icon(picture));
+    connect(action, &QAction::triggered, this,
+            [this, action] { reportingErrors([&] { acLanguageExecute(action); }); });
+    return action;
+}
+
 void TMainForm::FormCreate()
 {
     resize(width(), splashHeight);
@@ -176,7 +188,62 @@ void TMainForm::showEvent(QShowEvent *event)
     JvFormStorage1->formShown();
     const QRect screen = m_platform.screen->primaryScreenGeometry();
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
-    activateWindow();
+    // A window manager need not activate a frameless tool window, and the
+    // strip must not take the focus from the user's window: the first
+    // showing counts as the first activation.
+    firstActivation();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        firstActivation();
+}
+
+void TMainForm::firstActivation()
+{
+    if (m_activateHooked)
+        reportingErrors([this] { FormActivate(); });
+}
+
+void TMainForm::FormActivate()
+{
+    m_activateHooked = false;
+    if (JvFormStorage1->readString(QStringLiteral("Language")) == korea) {
+        // The design texts are Korean already.
+        SLanguage->setFileName(QStringLiteral("Korea.dat"));
+        return;
+    }
+    ApplyLanguage(this);
+}
+
+void TMainForm::ApplyLanguage(QWidget *window)
+{
+    const QString language = JvFormStorage1->readString(QStringLiteral("Language"));
+    if (language != korea && language != english)
+        JvFormStorage1->setValue(QStringLiteral("Language"), systemLanguage());
+    SLanguage->setFileName(JvFormStorage1->readString(QStringLiteral("Language")) +
+                           QStringLiteral(".dat"));
+    SLanguage->TranslateForm(*window);
+}
+
+QString TMainForm::systemLanguage() const
+{
+    try {
+        const LocaleName locale = m_platform.locale->defaultLocale();
+        return locale.language == QLatin1String("ko") && locale.territory == QLatin1String("KR")
+                   ? korea
+                   : english;
+    } catch (const std::exception &) {
+        return english;
+    }
+}
+
+void TMainForm::acLanguageExecute(QObject *sender)
+{
+    JvFormStorage1->setValue(QStringLiteral("Language"), sender == acKorea ? korea : english);
+    ApplyLanguage(this);
 }
 
 void TMainForm::Timer1Timer()

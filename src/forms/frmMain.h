@@ -8,11 +8,13 @@
 
 #include <array>
 
+class Action;
 class FormStorage;
 class ImageList;
-class QLabel;
+class Picture;
 class QTimer;
 class ShadowLabel;
+class TSLanguage;
 class TrayIcon;
 class XmlFileStorage;
 struct Platform;
@@ -28,10 +30,18 @@ public:
     FormStorage &storage() const { return *JvFormStorage1; }
     Platform &platform() const { return m_platform; }
 
+    TSLanguage &translator() const { return *SLanguage; }
+
     // Applies the stored settings to the strip and the tray icons.
     void ApplySettings();
+    // Settles the language if it needs settling and translates `window`
+    // from its language file. Dialogs call it from their FormCreate.
+    void ApplyLanguage(QWidget *window);
 
     void FormCreate();
+    void FormActivate();
+    // The execute handler of acKorea and acEnglish.
+    void acLanguageExecute(QObject *sender);
     void Timer1Timer();
     void Timer2Timer();
     void JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -44,6 +54,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -60,6 +71,9 @@ private:
     void createComponents(const QString &settingsFolder);
     ShadowLabel *createLedLabel(const QString &name, const QString &caption);
     TrayIcon *createTrayIcon(const QString &name, const QString &hint);
+    Action *createLanguageAction(const QString &name, const QString &caption, int picture);
+    QString systemLanguage() const;
+    void firstActivation();
     void showKeyState(const KeyBinding &binding);
     const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
     void placeStrip(int alignType);
@@ -70,7 +84,7 @@ private:
 
     XmlFileStorage *JvAppXMLFileStorage1 = nullptr;
     FormStorage *JvFormStorage1 = nullptr;
-    QLabel *Image1 = nullptr;
+    Picture *Image1 = nullptr;
     ShadowLabel *RxLabel1 = nullptr;
     ShadowLabel *RxLabel2 = nullptr;
     ShadowLabel *RxLabel3 = nullptr;
@@ -80,11 +94,16 @@ private:
     TrayIcon *JvTrayIcon1 = nullptr;
     TrayIcon *JvTrayIcon2 = nullptr;
     TrayIcon *JvTrayIcon3 = nullptr;
+    QObject *ActionList1 = nullptr;
+    Action *acKorea = nullptr;
+    Action *acEnglish = nullptr;
+    TSLanguage *SLanguage = nullptr;
 
     // Caps, Num, Scroll.
     std::array<KeyBinding, 3> m_keys{};
     bool m_busy = false;
     bool m_firstShowDone = false;
+    bool m_activateHooked = true;
     bool m_colourKeyOn = false;
     bool m_colourKeyPending = false;
 };

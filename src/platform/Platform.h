@@ -4,6 +4,7 @@
 #include "platform/Screen.h"
 #include "platform/SessionAutostart.h"
 #include "platform/Shell.h"
+#include "platform/SystemLocale.h"
 #include "platform/TrayHostWatcher.h"
 #include "platform/WindowChrome.h"
 
@@ -17,6 +18,7 @@ struct Platform {
     std::unique_ptr<TrayHostWatcher> trayHost;
     std::unique_ptr<SessionAutostart> autostart;
     std::unique_ptr<Shell> shell;
+    std::unique_ptr<SystemLocale> locale;
 };
 
 // Defined once by the backend CMake builds. Needs the application object.

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/posix/PosixSystemLocale.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Shell.h"
@@ -16,5 +17,6 @@ std::unique_ptr<Platform> createPlatform()
     platform->trayHost = std::make_unique<X11TrayHostWatcher>();
     platform->autostart = std::make_unique<XdgAutostart>();
     platform->shell = std::make_unique<X11Shell>();
+    platform->locale = std::make_unique<PosixSystemLocale>();
     return platform;
 }
