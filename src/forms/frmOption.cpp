@@ -57,6 +57,13 @@ TOptionForm::TOptionForm(TMainForm *owner)
     // Modal to the main window only: the tray icons stay live while it is open.
     setWindowModality(Qt::WindowModal);
     createComponents();
+    // A failed translation is reported; the dialog opens as far translated.
+    reportingErrors([this] { FormCreate(); });
+}
+
+void TOptionForm::FormCreate()
+{
+    m_owner->ApplyLanguage(this);
 }
 
 void TOptionForm::createComponents()

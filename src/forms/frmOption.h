@@ -23,6 +23,7 @@ class TOptionForm : public QDialog {
 public:
     explicit TOptionForm(TMainForm *owner);
 
+    void FormCreate();
     void FormActivate();
     void btnOKClick();
 

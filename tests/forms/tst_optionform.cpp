@@ -11,6 +11,7 @@
 #include "forms/MainFormArt.h"
 #include "forms/frmMain.h"
 #include "forms/frmOption.h"
+#include "lang/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 #include "platform/xdg/XdgAutostart.h"
@@ -111,6 +112,9 @@ private slots:
     void autostartOnAndOff();
     void autoStartValueFailureIsReported();
     void secondCommandActivatesTheOpenDialog();
+    void languageFileReachesEveryControl_data();
+    void languageFileReachesEveryControl();
+    void brokenLanguageFileStillOpens();
 
 private:
     // Runs the options command as the tray menu does; `drive` acts as the
@@ -151,6 +155,11 @@ void OptionFormTest::init()
     m_home = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", m_home->filePath("data").toUtf8());
     useConfigHome(m_home->filePath("config"));
+    // The shipped language files beside the program.
+    const QDir shipped(KELVO_LANGUAGE_FOLDER);
+    QVERIFY(QDir(m_folder->path()).mkdir("Language"));
+    for (const QString &name : shipped.entryList({"*.dat"}, QDir::Files))
+        QVERIFY(QFile::copy(shipped.filePath(name), m_folder->filePath("Language/" + name)));
     m_platform = createPlatform();
     m_form = std::make_unique<TMainForm>(*m_platform, m_folder->path());
     m_form->show();
@@ -177,7 +186,13 @@ void OptionFormTest::useConfigHome(const QString &folder)
 void OptionFormTest::runOptionsCommand(const std::function<void(TOptionForm &)> &drive)
 {
     bool driven = false;
-    QTimer::singleShot(0, this, [&] {
+    // The user acts once the dialog shows, whatever boxes came before it.
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!OptionForm || !OptionForm->isVisible())
+            return;
+        watch.stop();
         struct CancelLeftOpen {
             ~CancelLeftOpen()
             {
@@ -185,12 +200,12 @@ void OptionFormTest::runOptionsCommand(const std::function<void(TOptionForm &)> 
                     OptionForm->reject();
             }
         } cancel;
-        QVERIFY(OptionForm);
         QVERIFY(QTest::qWaitForWindowExposed(OptionForm));
         QTRY_VERIFY(OptionForm->isActiveWindow());
         drive(*OptionForm);
         driven = true;
     });
+    watch.start();
     m_form->acOptionExecute(nullptr);
     QVERIFY(!OptionForm);
     QVERIFY(m_form->findChildren<TOptionForm *>().isEmpty());
@@ -207,6 +222,7 @@ QVariant OptionFormTest::fromFile(const QString &name) const
 
 void OptionFormTest::designLayoutAndTabOrder()
 {
+    store().setValue("Language", "Korea");
     runOptionsCommand([&](TOptionForm &form) {
         QCOMPARE(form.windowTitle(), QString("환경 설정"));
         // The client area, fixed and centred on the 1024 x 768 screen.
@@ -242,9 +258,6 @@ void OptionFormTest::designLayoutAndTabOrder()
         QVERIFY(!part<QCheckBox>(form, "cbCapsLed")->font().bold());
         QVERIFY(part<QPushButton>(form, "btnOK")->isDefault());
         QCOMPARE(part<QCheckBox>(form, "cbCapsIcon")->text(), QString("Caps Lock "));
-
-        form.screen()->grabWindow(0, onScreen.x() - 10, onScreen.y() - 40, 356, 469)
-            .save("screenshot-options-korean.png");
 
         // Tab walks the controls in their order, from the font list on.
         QCOMPARE(QApplication::focusWidget(), part<QWidget>(form, "cbFontName"));
@@ -470,9 +483,6 @@ void OptionFormTest::noTrayIconWarns_data()
                            << false;
     QTest::addRow("English") << "English" << "Warning"
                              << "At least one icon in the tray must be selected." << true;
-    QTest::addRow("unsettled speaks English") << "" << "Warning"
-                                              << "At least one icon in the tray must be selected."
-                                              << true;
 }
 
 void OptionFormTest::noTrayIconWarns()
@@ -589,6 +599,75 @@ void OptionFormTest::secondCommandActivatesTheOpenDialog()
         key("Escape");
         QTRY_VERIFY(!form.isVisible());
     });
+}
+
+void OptionFormTest::languageFileReachesEveryControl_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::addRow("Korea") << "Korea" << "환경 설정";
+    QTest::addRow("English") << "English" << "Options";
+}
+
+void OptionFormTest::languageFileReachesEveryControl()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, caption);
+    store().setValue("Language", language);
+    const IniFile file = IniFile::read(m_folder->filePath("Language/" + language + ".dat"));
+    const QStringList windowKeys = {"Caption", "FontName", "FontSize"};
+    const QStringList keys = file.keyNames(u"OptionForm");
+    // Every control with a text of its own is named.
+    const QStringList named = {"gbLED",        "lblFont",   "cbCapsLed",  "cbNumLed",
+                               "cbScrollLed",  "lblLedPosition", "gbTray", "cbCapsIcon",
+                               "cbNumIcon",    "cbScrollIcon", "cbAutoStart", "btnOK",
+                               "btnCancel"};
+    QCOMPARE(QStringList(keys.begin() + windowKeys.size(), keys.end()), named);
+
+    runOptionsCommand([&](TOptionForm &form) {
+        QCOMPARE(form.windowTitle(), caption);
+        QCOMPARE(form.font().family(), file.value(u"OptionForm", u"FontName"));
+        QCOMPARE(form.font().pointSize(), 8);
+        for (const QString &name : named) {
+            QWidget *widget = form.findChild<QWidget *>(name);
+            QVERIFY2(widget, qPrintable(name));
+            QString text;
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                text = label->text();
+            else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                text = button->text();
+            else if (auto *group = qobject_cast<QGroupBox *>(widget))
+                text = group->title();
+            QCOMPARE(text, file.value(u"OptionForm", name));
+        }
+        // The autostart box keeps its own bold font.
+        QVERIFY(form.findChild<QCheckBox *>("cbAutoStart")->font().bold());
+        const QRect onScreen = XSession::geometry(form.winId());
+        form.screen()
+            ->grabWindow(0, onScreen.x() - 10, onScreen.y() - 40, 356, 469)
+            .save(QString("screenshot-options-%1.png").arg(language.toLower()));
+        key("Escape");
+        QTRY_VERIFY(!form.isVisible());
+    });
+}
+
+void OptionFormTest::brokenLanguageFileStillOpens()
+{
+    QFile english(m_folder->filePath("Language/English.dat"));
+    QVERIFY(english.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    english.write("[OptionForm]\nCaption=Half translated\nFontSize=big\nbtnOK=Fine\n");
+    english.close();
+    store().setValue("Language", "English");
+    BoxAnswerer answerer;
+    runOptionsCommand([&](TOptionForm &form) {
+        // Translated as far as it got: the caption, not the components.
+        QCOMPARE(form.windowTitle(), QString("Half translated"));
+        QCOMPARE(form.findChild<QPushButton *>("btnOK")->text(), QString("확인"));
+        key("Escape");
+        QTRY_VERIFY(!form.isVisible());
+    });
+    QCOMPARE(int(answerer.seen.size()), 1);
+    QCOMPARE(answerer.seen.at(0).text, QString("'big' is not a valid integer value."));
 }
 
 QTEST_MAIN(OptionFormTest)
