@@ -5,6 +5,7 @@
 #include "platform/DisplayCheck.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
+#include "platform/StandardStreams.h"
 #include "platform/TerminationRequests.h"
 
 #include <QApplication>
@@ -14,18 +15,24 @@
 
 int main(int argc, char **argv)
 {
+    if (!openMissingStandardStreams()) {
+        std::fprintf(stderr, "kelvo-led: cannot open the null device for the standard streams\n");
+        return 1;
+    }
+
     // One instance per user: a second start hands over its argument and ends.
     PrevInstance prevInstance;
     if (prevInstance.HandOverToRunningInstance(argc, argv))
         return 0;
 
     // The toolkit would abort without a desktop; say why and end instead.
-    if (const auto why = desktopUnreachable()) {
+    ToolkitCommandLine commandLine = toolkitCommandLine(argc, argv);
+    if (const auto why = desktopUnreachable(commandLine)) {
         std::fprintf(stderr, "kelvo-led: %s\n", qPrintable(*why));
         return 1;
     }
 
-    QApplication app(argc, argv);
+    QApplication app(commandLine.argc, commandLine.argv.data());
     prevInstance.ReceiveInstanceMessages();
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
     QApplication::setWindowIcon(MainFormArt::programIcon());

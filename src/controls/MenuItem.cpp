@@ -21,7 +21,9 @@ void MenuItem::bindAction(Action *action)
     if (!action)
         return;
     connect(action, &QAction::changed, this, &MenuItem::followAction);
-    connect(this, &QAction::triggered, action, &QAction::trigger);
+    // Queued: the command runs once the menu has closed and its event is
+    // over, so a dialog it opens does not run inside the menu's handling.
+    connect(this, &QAction::triggered, action, &QAction::trigger, Qt::QueuedConnection);
     followAction();
 }
 

@@ -1,14 +1,17 @@
 #include "forms/frmMain.h"
 
 #include "controls/Action.h"
+#include "controls/BarPopupMenu.h"
 #include "controls/ColorValue.h"
 #include "controls/FontSize.h"
 #include "controls/ImageList.h"
+#include "controls/MenuItem.h"
 #include "controls/Picture.h"
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
 #include "forms/ErrorBox.h"
 #include "forms/MainFormArt.h"
+#include "forms/MakerSite.h"
 #include "forms/StripPosition.h"
 #include "forms/frmOption.h"
 #include "lang/TSLanguage.h"
@@ -41,8 +44,23 @@ const QRgb colourKey = qRgb(255, 255, 255);
 
 const QString korea = QStringLiteral("Korea");
 const QString english = QStringLiteral("English");
-constexpr int koreaPicture = 12;
-constexpr int englishPicture = 13;
+
+// Pictures of the menu in ImageList1.
+enum MenuPicture {
+    optionPicture = 6,
+    helpPicture = 7,
+    qnaPicture = 8,
+    aboutPicture = 9,
+    exitPicture = 10,
+    languagePicture = 11,
+    koreaPicture = 12,
+    englishPicture = 13,
+    donatePicture = 14,
+};
+// The tray menu's side bar: yellow at the top to black, as colour values.
+constexpr int sideBarTopColour = 57825;
+constexpr int sideBarBottomColour = 0;
+
 
 // Clears the busy flag however a tick ends.
 class BusyScope {
@@ -117,10 +135,10 @@ void TMainForm::createComponents(const QString &settingsFolder)
     JvTrayIcon2 = createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"));
     JvTrayIcon3 = createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"));
 
-    ActionList1 = new QObject(this);
-    ActionList1->setObjectName(QStringLiteral("ActionList1"));
-    acKorea = createLanguageAction(QStringLiteral("acKorea"), korea, koreaPicture);
-    acEnglish = createLanguageAction(QStringLiteral("acEnglish"), english, englishPicture);
+    createActions();
+    createTrayMenu();
+    for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
+        icon->setPopupMenu(BcBarPopupMenu1.get());
 
     SLanguage = new TSLanguage(settingsFolder, this);
 
@@ -159,14 +177,84 @@ TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
     return icon;
 }
 
-Action *TMainForm::createLanguageAction(const QString &name, const QString &caption, int picture)
+void TMainForm::createActions()
+{
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    acKorea = createAction(QStringLiteral("acKorea"), korea, koreaPicture,
+                           &TMainForm::acLanguageExecute);
+    acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
+                             &TMainForm::acLanguageExecute);
+    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture,
+                            &TMainForm::acOptionExecute);
+    acHelp = createAction(QStringLiteral("acHelp"), QStringLiteral("도움말"), helpPicture,
+                          &TMainForm::acHelpExecute);
+    acQnA = createAction(QStringLiteral("acQnA"), QStringLiteral("Q&&A 게시판"), qnaPicture,
+                         &TMainForm::acQnAExecute);
+    acQnA->setHint(QStringLiteral("Q&&A 게시판"));
+    acDonate = createAction(QStringLiteral("acDonate"), QStringLiteral("Donate"), donatePicture,
+                            &TMainForm::acDonateExecute);
+    acAbout = createAction(QStringLiteral("acAbout"), QStringLiteral("등록 정보"), aboutPicture, nullptr);
+    acExit = createAction(QStringLiteral("acExit"), QStringLiteral("종료"), exitPicture,
+                          &TMainForm::acExitExecute);
+}
+
+Action *TMainForm::createAction(const QString &name, const QString &caption, int picture,
+                                void (TMainForm::*handler)(QObject *))
 {
     auto *action = new Action(name, ActionList1);
     action->setText(caption);
     action->setIcon(ImageList1->icon(picture));
-    connect(action, &QAction::triggered, this,
-            [this, action] { reportingErrors([&] { acLanguageExecute(action); }); });
+    if (handler) {
+        connect(action, &QAction::triggered, this,
+                [this, action, handler] { reportingErrors([&] { (this->*handler)(action); }); });
+    }
     return action;
+}
+
+void TMainForm::createTrayMenu()
+{
+    BcBarPopupMenu1 = std::make_unique<BarPopupMenu>();
+    BarPopupMenu &menu = *BcBarPopupMenu1;
+    menu.setObjectName(QStringLiteral("BcBarPopupMenu1"));
+    menu.setSideBarColors(colorFromValue(sideBarTopColour), colorFromValue(sideBarBottomColour));
+    menu.setSideBarCaption(QStringLiteral("Kelvo  LED - ") + MakerSite::shortHost());
+
+    N13 = createSeparator(QStringLiteral("N13"), QStringLiteral("Setting"));
+    mnLanguage = createMenuItem(QStringLiteral("mnLanguage"), nullptr);
+    mnLanguage->setCaption(QStringLiteral("Language"));
+    mnLanguage->setIcon(ImageList1->icon(languagePicture));
+    auto *languages = new BarPopupMenu(&menu);
+    languages->setSideBarVisible(false);
+    Korea1 = createMenuItem(QStringLiteral("Korea1"), acKorea);
+    English1 = createMenuItem(QStringLiteral("English1"), acEnglish);
+    languages->addActions({Korea1, English1});
+    mnLanguage->setMenu(languages);
+    N7 = createMenuItem(QStringLiteral("N7"), acOption);
+    N8 = createSeparator(QStringLiteral("N8"), QStringLiteral("Information"));
+    N9 = createMenuItem(QStringLiteral("N9"), acHelp);
+    QA1 = createMenuItem(QStringLiteral("QA1"), acQnA);
+    Donate2 = createMenuItem(QStringLiteral("Donate2"), acDonate);
+    N10 = createMenuItem(QStringLiteral("N10"), acAbout);
+    N11 = createSeparator(QStringLiteral("N11"), QStringLiteral("Close"));
+    N12 = createMenuItem(QStringLiteral("N12"), acExit);
+    menu.addActions({N13, mnLanguage, N7, N8, N9, QA1, Donate2, N10, N11, N12});
+}
+
+MenuItem *TMainForm::createMenuItem(const QString &name, Action *action)
+{
+    auto *item = new MenuItem(name, this);
+    if (action)
+        item->bindAction(action);
+    return item;
+}
+
+MenuItem *TMainForm::createSeparator(const QString &name, const QString &title)
+{
+    MenuItem *item = createMenuItem(name, nullptr);
+    item->setCaption(QStringLiteral("-"));
+    item->setHint(title);
+    return item;
 }
 
 void TMainForm::FormCreate()
@@ -384,6 +472,31 @@ void TMainForm::acOptionExecute(QObject *)
         ApplySettings();
         JvFormStorage1->saveSettings();
     }
+}
+
+void TMainForm::acHelpExecute(QObject *)
+{
+    openMakerPage(MakerSite::helpPage());
+}
+
+void TMainForm::acQnAExecute(QObject *)
+{
+    openMakerPage(MakerSite::qnaPage());
+}
+
+void TMainForm::acDonateExecute(QObject *)
+{
+    openMakerPage(MakerSite::donatePage());
+}
+
+void TMainForm::openMakerPage(const QString &address)
+{
+    m_platform.shell->open(windowHandle(), address, Shell::ShowCommand::ShowNormal);
+}
+
+void TMainForm::acExitExecute(QObject *)
+{
+    close();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -7,10 +7,13 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class Action;
+class BarPopupMenu;
 class FormStorage;
 class ImageList;
+class MenuItem;
 class Picture;
 class QTimer;
 class ShadowLabel;
@@ -52,6 +55,12 @@ public:
     // settings are applied and saved once more.
     void acOptionExecute(QObject *sender);
 
+    // Tray menu commands; the sender is the action.
+    void acHelpExecute(QObject *sender);
+    void acQnAExecute(QObject *sender);
+    void acDonateExecute(QObject *sender);
+    void acExitExecute(QObject *sender);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -71,7 +80,13 @@ private:
     void createComponents(const QString &settingsFolder);
     ShadowLabel *createLedLabel(const QString &name, const QString &caption);
     TrayIcon *createTrayIcon(const QString &name, const QString &hint);
-    Action *createLanguageAction(const QString &name, const QString &caption, int picture);
+    void createActions();
+    Action *createAction(const QString &name, const QString &caption, int picture,
+                         void (TMainForm::*handler)(QObject *));
+    void createTrayMenu();
+    MenuItem *createMenuItem(const QString &name, Action *action);
+    MenuItem *createSeparator(const QString &name, const QString &title);
+    void openMakerPage(const QString &address);
     QString systemLanguage() const;
     void firstActivation();
     void showKeyState(const KeyBinding &binding);
@@ -97,6 +112,26 @@ private:
     QObject *ActionList1 = nullptr;
     Action *acKorea = nullptr;
     Action *acEnglish = nullptr;
+    Action *acOption = nullptr;
+    Action *acHelp = nullptr;
+    Action *acQnA = nullptr;
+    Action *acDonate = nullptr;
+    Action *acAbout = nullptr;
+    Action *acExit = nullptr;
+    // A top-level window of its own: a dialog modal to this window must not block it.
+    std::unique_ptr<BarPopupMenu> BcBarPopupMenu1;
+    MenuItem *N13 = nullptr;
+    MenuItem *mnLanguage = nullptr;
+    MenuItem *Korea1 = nullptr;
+    MenuItem *English1 = nullptr;
+    MenuItem *N7 = nullptr;
+    MenuItem *N8 = nullptr;
+    MenuItem *N9 = nullptr;
+    MenuItem *QA1 = nullptr;
+    MenuItem *Donate2 = nullptr;
+    MenuItem *N10 = nullptr;
+    MenuItem *N11 = nullptr;
+    MenuItem *N12 = nullptr;
     TSLanguage *SLanguage = nullptr;
 
     // Caps, Num, Scroll.
