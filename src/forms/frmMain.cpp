@@ -499,6 +499,11 @@ void TMainForm::acExitExecute(QObject *)
     close();
 }
 
+void TMainForm::QueryEndSession()
+{
+    JvFormStorage1->closeAccepted();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
