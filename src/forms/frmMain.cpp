@@ -13,6 +13,7 @@
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/StripPosition.h"
+#include "forms/frmOption.h"
 #include "lang/TSLanguage.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
@@ -21,11 +22,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <exception>
-
 
 TMainForm *MainForm = nullptr;
 
@@ -184,7 +185,8 @@ void TMainForm::createActions()
                            &TMainForm::acLanguageExecute);
     acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
                              &TMainForm::acLanguageExecute);
-    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture, nullptr);
+    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture,
+                            &TMainForm::acOptionExecute);
     acHelp = createAction(QStringLiteral("acHelp"), QStringLiteral("도움말"), helpPicture,
                           &TMainForm::acHelpExecute);
     acQnA = createAction(QStringLiteral("acQnA"), QStringLiteral("Q&&A 게시판"), qnaPicture,
@@ -446,6 +448,29 @@ void TMainForm::TaskbarCreated()
             }
         }
     } catch (const std::exception &) {
+    }
+}
+
+void TMainForm::acOptionExecute(QObject *)
+{
+    if (OptionForm) {
+        OptionForm->raise();
+        OptionForm->activateWindow();
+        return;
+    }
+    // Destroyed and forgotten however the command ends.
+    struct OpenDialog {
+        QPointer<TOptionForm> form;
+        ~OpenDialog()
+        {
+            OptionForm = nullptr;
+            delete form;
+        }
+    } dialog{new TOptionForm(this)};
+    OptionForm = dialog.form;
+    if (dialog.form->exec() == QDialog::Accepted) {
+        ApplySettings();
+        JvFormStorage1->saveSettings();
     }
 }
 
