@@ -160,9 +160,11 @@ void TMainForm::FormCreate()
     resize(width(), splashHeight);
     connect(m_platform.trayHost.get(), &TrayHostWatcher::trayHostCreated, this,
             &TMainForm::TaskbarCreated);
-    // No taskbar button and no task-switcher entry, from the first showing on.
+    // No taskbar button and no task-switcher entry, from the first showing
+    // on; on every workspace, above other windows, never taking the focus.
+    setAttribute(Qt::WA_TranslucentBackground, m_platform.windows->floatsWithAlphaChannel());
     winId();
-    m_platform.windows->hideFromTaskbar(*windowHandle());
+    m_platform.windows->floatOverDesktop(*windowHandle());
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -174,7 +176,6 @@ void TMainForm::showEvent(QShowEvent *event)
     JvFormStorage1->formShown();
     const QRect screen = m_platform.screen->primaryScreenGeometry();
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
-    activateWindow();
 }
 
 void TMainForm::Timer1Timer()
