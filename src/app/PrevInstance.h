@@ -8,11 +8,11 @@
 
 class SingleInstance;
 
-// The single-instance guard: one running instance per user. It runs first
-// thing at program entry, before the application object exists. A second
-// instance hands its first command-line argument to the running one and ends;
-// the first holds the instance name until the process ends. Nothing here shows
-// a message or writes a log.
+// The single-instance guard: one running instance per user and display. It
+// runs first thing at program entry, before the application object exists. A
+// second instance hands its first command-line argument to the running one
+// and ends; the first holds the instance name until the process ends. Nothing
+// here shows a message or writes a log.
 class PrevInstance : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +27,8 @@ public:
     // status 0 and shows nothing.
     bool HandOverToRunningInstance(int argc, char **argv);
 
-    // Stores the name and fixes the per-user lock and channel named after it.
+    // Stores the name and fixes the lock and channel of this user and display
+    // named after it.
     void InitInstanceName(const QString &name);
 
     // True when another instance holds the name. Otherwise this process holds

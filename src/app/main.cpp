@@ -1,9 +1,11 @@
 #include "app/PrevInstance.h"
+#include "controls/DesignFonts.h"
 #include "forms/MainFormArt.h"
 #include "forms/frmMain.h"
 #include "platform/DisplayCheck.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
+#include "platform/StandardStreams.h"
 #include "platform/TerminationRequests.h"
 
 #include <QApplication>
@@ -13,31 +15,42 @@
 
 int main(int argc, char **argv)
 {
+    if (!openMissingStandardStreams()) {
+        std::fprintf(stderr, "kelvo-led: cannot open the null device for the standard streams\n");
+        return 1;
+    }
+
     // One instance per user: a second start hands over its argument and ends.
     PrevInstance prevInstance;
     if (prevInstance.HandOverToRunningInstance(argc, argv))
         return 0;
 
     // The toolkit would abort without a desktop; say why and end instead.
-    if (const auto why = desktopUnreachable()) {
+    ToolkitCommandLine commandLine = toolkitCommandLine(argc, argv);
+    if (const auto why = desktopUnreachable(commandLine)) {
         std::fprintf(stderr, "kelvo-led: %s\n", qPrintable(*why));
         return 1;
     }
 
-    QApplication app(argc, argv);
+    QApplication app(commandLine.argc, commandLine.argv.data());
     prevInstance.ReceiveInstanceMessages();
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
     QApplication::setWindowIcon(MainFormArt::programIcon());
+    substituteDesignFonts();
     // The program ends when its main window closes, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::unique_ptr<Platform> platform = createPlatform();
     TMainForm mainForm(*platform, programFolder());
 
-    // Ending the session takes the path of the exit command.
+    // Ending the session takes the path of the exit command. The session
+    // manager also asks for the data at checkpoints and at log-outs that may
+    // still be cancelled: that only saves; its end of the session closes the
+    // window through the toolkit.
     TerminationRequests termination;
     QObject::connect(&termination, &TerminationRequests::requested, &mainForm, &QWidget::close);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
+                     &TMainForm::QueryEndSession);
 
     mainForm.show();
     return QApplication::exec();

@@ -1,8 +1,10 @@
 #include "controls/TrayIcon.h"
 
 #include <QCursor>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 TrayIcon::TrayIcon(const QString &hint, QObject *parent)
     : QObject(parent), m_tray(new QSystemTrayIcon(this))
@@ -44,7 +46,7 @@ void TrayIcon::setHint(const QString &hint)
 
 QIcon TrayIcon::shownIcon() const
 {
-    return m_icon.isNull() ? QGuiApplication::windowIcon() : m_icon;
+    return m_icon.isNull() ? QApplication::windowIcon() : m_icon;
 }
 
 void TrayIcon::report(int reason)
@@ -63,5 +65,30 @@ void TrayIcon::report(int reason)
     default: // the second click of a double click
         return;
     }
-    emit clicked(this, button, QGuiApplication::queryKeyboardModifiers(), QCursor::pos());
+    emit clicked(this, button, QApplication::queryKeyboardModifiers(), QCursor::pos());
+    if (button == Qt::RightButton && m_popupMenu)
+        openPopupMenuOnRelease();
+}
+
+// The toolkit reports the right button as it goes down; the menu opens when
+// it comes up again over the icon (the press's grab sends the release there),
+// as the context menu of a tray icon does on the original desktop.
+void TrayIcon::openPopupMenuOnRelease()
+{
+    if (m_awaitingRelease)
+        return;
+    m_awaitingRelease = true;
+    qApp->installEventFilter(this);
+}
+
+bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        qApp->removeEventFilter(this);
+        m_awaitingRelease = false;
+        if (m_popupMenu)
+            QTimer::singleShot(0, m_popupMenu, [menu = m_popupMenu] { menu->popup(QCursor::pos()); });
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 class QSystemTrayIcon;
@@ -24,6 +26,9 @@ public:
 
     void setHint(const QString &hint);
 
+    // The menu that a right click opens at the cursor, after `clicked`.
+    void setPopupMenu(QMenu *menu) { m_popupMenu = menu; }
+
     // Free for the owner's use.
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
@@ -34,12 +39,18 @@ signals:
     void clicked(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                  QPoint position);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QIcon shownIcon() const;
+    void openPopupMenuOnRelease();
     void report(int reason);
 
     QSystemTrayIcon *m_tray;
     QIcon m_icon;
+    QPointer<QMenu> m_popupMenu;
+    bool m_awaitingRelease = false;
     int m_tag = 0;
     bool m_active = false;
 };

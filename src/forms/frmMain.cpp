@@ -1,12 +1,21 @@
 #include "forms/frmMain.h"
 
+#include "controls/Action.h"
+#include "controls/BarPopupMenu.h"
 #include "controls/ColorValue.h"
+#include "controls/FontSize.h"
 #include "controls/ImageList.h"
+#include "controls/MenuItem.h"
+#include "controls/Picture.h"
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
 #include "forms/ErrorBox.h"
 #include "forms/MainFormArt.h"
+#include "forms/MakerSite.h"
 #include "forms/StripPosition.h"
+#include "forms/frmOption.h"
+#include "lang/TSLanguage.h"
+#include "platform/FileAccessBackend.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
@@ -14,11 +23,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
+#include <exception>
 
 TMainForm *MainForm = nullptr;
 
@@ -34,17 +43,25 @@ constexpr int shownOff = 1;
 constexpr int nothingShown = -1;
 const QRgb colourKey = qRgb(255, 255, 255);
 
-// A point size as the Windows font size works: a negative size is a cell
-// height in pixels at 96 dpi. Sizes are taken as stored, bounded only where
-// a hand-edited figure could exhaust memory.
-void setFontSize(QFont &font, int points)
-{
-    constexpr int largest = 1000;
-    if (points > 0)
-        font.setPointSize(std::min(points, largest));
-    else if (points < 0)
-        font.setPixelSize(std::max(1, std::min(-points, largest) * 96 / 72));
-}
+const QString korea = QStringLiteral("Korea");
+const QString english = QStringLiteral("English");
+
+// Pictures of the menu in ImageList1.
+enum MenuPicture {
+    optionPicture = 6,
+    helpPicture = 7,
+    qnaPicture = 8,
+    aboutPicture = 9,
+    exitPicture = 10,
+    languagePicture = 11,
+    koreaPicture = 12,
+    englishPicture = 13,
+    donatePicture = 14,
+};
+// The tray menu's side bar: yellow at the top to black, as colour values.
+constexpr int sideBarTopColour = 57825;
+constexpr int sideBarBottomColour = 0;
+
 
 // Clears the busy flag however a tick ends.
 class BusyScope {
@@ -87,13 +104,12 @@ TMainForm::~TMainForm()
 void TMainForm::createComponents(const QString &settingsFolder)
 {
     // The file is read before anything else is built.
-    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, this);
+    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
     JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = new Picture(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, splashWidth, splashHeight);
     Image1->setPixmap(MainFormArt::splashBanner(devicePixelRatioF()));
 
@@ -119,6 +135,13 @@ void TMainForm::createComponents(const QString &settingsFolder)
     JvTrayIcon1 = createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"));
     JvTrayIcon2 = createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"));
     JvTrayIcon3 = createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"));
+
+    createActions();
+    createTrayMenu();
+    for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
+        icon->setPopupMenu(BcBarPopupMenu1.get());
+
+    SLanguage = new TSLanguage(settingsFolder, this);
 
     m_keys = {{
         {LockKey::Caps, RxLabel1, JvTrayIcon1, QStringLiteral("CapsOnColor"), 0},
@@ -155,6 +178,86 @@ TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
     return icon;
 }
 
+void TMainForm::createActions()
+{
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    acKorea = createAction(QStringLiteral("acKorea"), korea, koreaPicture,
+                           &TMainForm::acLanguageExecute);
+    acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
+                             &TMainForm::acLanguageExecute);
+    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture,
+                            &TMainForm::acOptionExecute);
+    acHelp = createAction(QStringLiteral("acHelp"), QStringLiteral("도움말"), helpPicture,
+                          &TMainForm::acHelpExecute);
+    acQnA = createAction(QStringLiteral("acQnA"), QStringLiteral("Q&&A 게시판"), qnaPicture,
+                         &TMainForm::acQnAExecute);
+    acQnA->setHint(QStringLiteral("Q&&A 게시판"));
+    acDonate = createAction(QStringLiteral("acDonate"), QStringLiteral("Donate"), donatePicture,
+                            &TMainForm::acDonateExecute);
+    acAbout = createAction(QStringLiteral("acAbout"), QStringLiteral("등록 정보"), aboutPicture, nullptr);
+    acExit = createAction(QStringLiteral("acExit"), QStringLiteral("종료"), exitPicture,
+                          &TMainForm::acExitExecute);
+}
+
+Action *TMainForm::createAction(const QString &name, const QString &caption, int picture,
+                                void (TMainForm::*handler)(QObject *))
+{
+    auto *action = new Action(name, ActionList1);
+    action->setText(caption);
+    action->setIcon(ImageList1->icon(picture));
+    if (handler) {
+        connect(action, &QAction::triggered, this,
+                [this, action, handler] { reportingErrors([&] { (this->*handler)(action); }); });
+    }
+    return action;
+}
+
+void TMainForm::createTrayMenu()
+{
+    BcBarPopupMenu1 = std::make_unique<BarPopupMenu>();
+    BarPopupMenu &menu = *BcBarPopupMenu1;
+    menu.setObjectName(QStringLiteral("BcBarPopupMenu1"));
+    menu.setSideBarColors(colorFromValue(sideBarTopColour), colorFromValue(sideBarBottomColour));
+    menu.setSideBarCaption(QStringLiteral("Kelvo  LED - ") + MakerSite::shortHost());
+
+    N13 = createSeparator(QStringLiteral("N13"), QStringLiteral("Setting"));
+    mnLanguage = createMenuItem(QStringLiteral("mnLanguage"), nullptr);
+    mnLanguage->setCaption(QStringLiteral("Language"));
+    mnLanguage->setIcon(ImageList1->icon(languagePicture));
+    auto *languages = new BarPopupMenu(&menu);
+    languages->setSideBarVisible(false);
+    Korea1 = createMenuItem(QStringLiteral("Korea1"), acKorea);
+    English1 = createMenuItem(QStringLiteral("English1"), acEnglish);
+    languages->addActions({Korea1, English1});
+    mnLanguage->setMenu(languages);
+    N7 = createMenuItem(QStringLiteral("N7"), acOption);
+    N8 = createSeparator(QStringLiteral("N8"), QStringLiteral("Information"));
+    N9 = createMenuItem(QStringLiteral("N9"), acHelp);
+    QA1 = createMenuItem(QStringLiteral("QA1"), acQnA);
+    Donate2 = createMenuItem(QStringLiteral("Donate2"), acDonate);
+    N10 = createMenuItem(QStringLiteral("N10"), acAbout);
+    N11 = createSeparator(QStringLiteral("N11"), QStringLiteral("Close"));
+    N12 = createMenuItem(QStringLiteral("N12"), acExit);
+    menu.addActions({N13, mnLanguage, N7, N8, N9, QA1, Donate2, N10, N11, N12});
+}
+
+MenuItem *TMainForm::createMenuItem(const QString &name, Action *action)
+{
+    auto *item = new MenuItem(name, this);
+    if (action)
+        item->bindAction(action);
+    return item;
+}
+
+MenuItem *TMainForm::createSeparator(const QString &name, const QString &title)
+{
+    MenuItem *item = createMenuItem(name, nullptr);
+    item->setCaption(QStringLiteral("-"));
+    item->setHint(title);
+    return item;
+}
+
 void TMainForm::FormCreate()
 {
     resize(width(), splashHeight);
@@ -176,6 +279,62 @@ void TMainForm::showEvent(QShowEvent *event)
     JvFormStorage1->formShown();
     const QRect screen = m_platform.screen->primaryScreenGeometry();
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    // A window manager need not activate a frameless tool window, and the
+    // strip must not take the focus from the user's window: the first
+    // showing counts as the first activation.
+    firstActivation();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        firstActivation();
+}
+
+void TMainForm::firstActivation()
+{
+    if (m_activateHooked)
+        reportingErrors([this] { FormActivate(); });
+}
+
+void TMainForm::FormActivate()
+{
+    m_activateHooked = false;
+    if (JvFormStorage1->readString(QStringLiteral("Language")) == korea) {
+        // The design texts are Korean already.
+        SLanguage->setFileName(QStringLiteral("Korea.dat"));
+        return;
+    }
+    ApplyLanguage(this);
+}
+
+void TMainForm::ApplyLanguage(QWidget *window)
+{
+    const QString language = JvFormStorage1->readString(QStringLiteral("Language"));
+    if (language != korea && language != english)
+        JvFormStorage1->setValue(QStringLiteral("Language"), systemLanguage());
+    SLanguage->setFileName(JvFormStorage1->readString(QStringLiteral("Language")) +
+                           QStringLiteral(".dat"));
+    SLanguage->TranslateForm(*window);
+}
+
+QString TMainForm::systemLanguage() const
+{
+    try {
+        const LocaleName locale = m_platform.locale->defaultLocale();
+        return locale.language == QLatin1String("ko") && locale.territory == QLatin1String("KR")
+                   ? korea
+                   : english;
+    } catch (const std::exception &) {
+        return english;
+    }
+}
+
+void TMainForm::acLanguageExecute(QObject *sender)
+{
+    JvFormStorage1->setValue(QStringLiteral("Language"), sender == acKorea ? korea : english);
+    ApplyLanguage(this);
 }
 
 void TMainForm::Timer1Timer()
@@ -295,6 +454,59 @@ void TMainForm::TaskbarCreated()
     }
 }
 
+void TMainForm::acOptionExecute(QObject *)
+{
+    if (OptionForm) {
+        OptionForm->raise();
+        OptionForm->activateWindow();
+        return;
+    }
+    // Destroyed and forgotten however the command ends.
+    struct OpenDialog {
+        QPointer<TOptionForm> form;
+        ~OpenDialog()
+        {
+            OptionForm = nullptr;
+            delete form;
+        }
+    } dialog{new TOptionForm(this)};
+    OptionForm = dialog.form;
+    if (dialog.form->exec() == QDialog::Accepted) {
+        ApplySettings();
+        JvFormStorage1->saveSettings();
+    }
+}
+
+void TMainForm::acHelpExecute(QObject *)
+{
+    openMakerPage(MakerSite::helpPage());
+}
+
+void TMainForm::acQnAExecute(QObject *)
+{
+    openMakerPage(MakerSite::qnaPage());
+}
+
+void TMainForm::acDonateExecute(QObject *)
+{
+    openMakerPage(MakerSite::donatePage());
+}
+
+void TMainForm::openMakerPage(const QString &address)
+{
+    m_platform.shell->open(windowHandle(), address, Shell::ShowCommand::ShowNormal);
+}
+
+void TMainForm::acExitExecute(QObject *)
+{
+    close();
+}
+
+void TMainForm::QueryEndSession()
+{
+    JvFormStorage1->closeAccepted();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
@@ -320,7 +532,10 @@ void TMainForm::scheduleColourKey()
 void TMainForm::applyColourKey()
 {
     m_colourKeyPending = false;
-    QImage picture(size(), QImage::Format_RGB32);
+    // In device pixels: the letters are drawn at that resolution on screen.
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(colourKey);
     render(&picture);
     m_platform.windows->applyColourKey(*windowHandle(), picture, colourKey);

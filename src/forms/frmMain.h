@@ -7,12 +7,17 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
+class Action;
+class BarPopupMenu;
 class FormStorage;
 class ImageList;
-class QLabel;
+class MenuItem;
+class Picture;
 class QTimer;
 class ShadowLabel;
+class TSLanguage;
 class TrayIcon;
 class XmlFileStorage;
 struct Platform;
@@ -26,20 +31,43 @@ public:
     ~TMainForm() override;
 
     FormStorage &storage() const { return *JvFormStorage1; }
+    Platform &platform() const { return m_platform; }
+
+    TSLanguage &translator() const { return *SLanguage; }
 
     // Applies the stored settings to the strip and the tray icons.
     void ApplySettings();
+    // Settles the language if it needs settling and translates `window`
+    // from its language file. Dialogs call it from their FormCreate.
+    void ApplyLanguage(QWidget *window);
 
     void FormCreate();
+    void FormActivate();
+    // The execute handler of acKorea and acEnglish.
+    void acLanguageExecute(QObject *sender);
     void Timer1Timer();
     void Timer2Timer();
     void JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                          QPoint position);
     // A new tray host took over: put the shown icons back.
     void TaskbarCreated();
+    // The session may end soon: a checkpoint, or a log-out that another
+    // program can still cancel. The settings are saved as for an accepted
+    // close; the window stays until the session really ends and closes it.
+    void QueryEndSession();
+    // The options command: one options dialog at a time, modal; on OK the
+    // settings are applied and saved once more.
+    void acOptionExecute(QObject *sender);
+
+    // Tray menu commands; the sender is the action.
+    void acHelpExecute(QObject *sender);
+    void acQnAExecute(QObject *sender);
+    void acDonateExecute(QObject *sender);
+    void acExitExecute(QObject *sender);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -56,6 +84,15 @@ private:
     void createComponents(const QString &settingsFolder);
     ShadowLabel *createLedLabel(const QString &name, const QString &caption);
     TrayIcon *createTrayIcon(const QString &name, const QString &hint);
+    void createActions();
+    Action *createAction(const QString &name, const QString &caption, int picture,
+                         void (TMainForm::*handler)(QObject *));
+    void createTrayMenu();
+    MenuItem *createMenuItem(const QString &name, Action *action);
+    MenuItem *createSeparator(const QString &name, const QString &title);
+    void openMakerPage(const QString &address);
+    QString systemLanguage() const;
+    void firstActivation();
     void showKeyState(const KeyBinding &binding);
     const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
     void placeStrip(int alignType);
@@ -66,7 +103,7 @@ private:
 
     XmlFileStorage *JvAppXMLFileStorage1 = nullptr;
     FormStorage *JvFormStorage1 = nullptr;
-    QLabel *Image1 = nullptr;
+    Picture *Image1 = nullptr;
     ShadowLabel *RxLabel1 = nullptr;
     ShadowLabel *RxLabel2 = nullptr;
     ShadowLabel *RxLabel3 = nullptr;
@@ -76,11 +113,36 @@ private:
     TrayIcon *JvTrayIcon1 = nullptr;
     TrayIcon *JvTrayIcon2 = nullptr;
     TrayIcon *JvTrayIcon3 = nullptr;
+    QObject *ActionList1 = nullptr;
+    Action *acKorea = nullptr;
+    Action *acEnglish = nullptr;
+    Action *acOption = nullptr;
+    Action *acHelp = nullptr;
+    Action *acQnA = nullptr;
+    Action *acDonate = nullptr;
+    Action *acAbout = nullptr;
+    Action *acExit = nullptr;
+    // A top-level window of its own: a dialog modal to this window must not block it.
+    std::unique_ptr<BarPopupMenu> BcBarPopupMenu1;
+    MenuItem *N13 = nullptr;
+    MenuItem *mnLanguage = nullptr;
+    MenuItem *Korea1 = nullptr;
+    MenuItem *English1 = nullptr;
+    MenuItem *N7 = nullptr;
+    MenuItem *N8 = nullptr;
+    MenuItem *N9 = nullptr;
+    MenuItem *QA1 = nullptr;
+    MenuItem *Donate2 = nullptr;
+    MenuItem *N10 = nullptr;
+    MenuItem *N11 = nullptr;
+    MenuItem *N12 = nullptr;
+    TSLanguage *SLanguage = nullptr;
 
     // Caps, Num, Scroll.
     std::array<KeyBinding, 3> m_keys{};
     bool m_busy = false;
     bool m_firstShowDone = false;
+    bool m_activateHooked = true;
     bool m_colourKeyOn = false;
     bool m_colourKeyPending = false;
 };

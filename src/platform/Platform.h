@@ -2,7 +2,9 @@
 
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
+#include "platform/SessionAutostart.h"
 #include "platform/Shell.h"
+#include "platform/SystemLocale.h"
 #include "platform/TrayHostWatcher.h"
 #include "platform/WindowChrome.h"
 
@@ -14,7 +16,9 @@ struct Platform {
     std::unique_ptr<WindowChrome> windows;
     std::unique_ptr<Screen> screen;
     std::unique_ptr<TrayHostWatcher> trayHost;
+    std::unique_ptr<SessionAutostart> autostart;
     std::unique_ptr<Shell> shell;
+    std::unique_ptr<SystemLocale> locale;
 };
 
 // Defined once by the backend CMake builds. Needs the application object.

@@ -6,9 +6,10 @@
 
 #include <memory>
 
-// One running instance per user and name: a claim on the name that the system
-// drops when the process ends, however it ends, and a message channel to the
-// holder of the name that only the same user can reach.
+// One running instance per user, desktop session (on X11: display) and name:
+// a claim on the name that the system drops when the process ends, however it
+// ends, and a message channel to the holder of the name that only the same
+// user can reach.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

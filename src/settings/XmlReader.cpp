@@ -130,9 +130,17 @@ bool isEncodingName(QByteArrayView encoding)
            });
 }
 
-QString latin(QByteArrayView bytes)
+// What a message quotes from the file: names and values of any length in any
+// encoding, cut to what a person reads at a glance.
+QString quoted(QByteArrayView bytes)
 {
-    return QString::fromLatin1(bytes);
+    constexpr qsizetype maxQuoted = 40;
+    // A UTF-8 sequence is at most four bytes: enough to fill the quote.
+    QString text = QString::fromUtf8(bytes.first(std::min(bytes.size(), 4 * maxQuoted)));
+    if (text.size() <= maxQuoted && bytes.size() <= 4 * maxQuoted)
+        return text;
+    text.truncate(maxQuoted);
+    return text + QStringLiteral("...");
 }
 
 } // namespace
@@ -244,17 +252,17 @@ XmlDeclaration XmlReader::readDeclaration(qsizetype start)
         const QByteArray name = readName(QStringLiteral("an attribute of the XML declaration"));
         skipWhiteSpace();
         expect('=',
-               QStringLiteral("\"=\" expected after %1 in the XML declaration").arg(latin(name)));
+               QStringLiteral("\"=\" expected after %1 in the XML declaration").arg(quoted(name)));
         skipWhiteSpace();
-        const QByteArray value = readQuoted(latin(name));
+        const QByteArray value = readQuoted(quoted(name));
         if (name == "version") {
             if (!isVersionNumber(value))
-                failAt(start, QStringLiteral("unsupported XML version \"%1\"").arg(latin(value)));
+                failAt(start, QStringLiteral("unsupported XML version \"%1\"").arg(quoted(value)));
             declaration.version = value;
             hasVersion = true;
         } else if (name == "encoding") {
             if (!isEncodingName(value))
-                failAt(start, QStringLiteral("malformed encoding name \"%1\"").arg(latin(value)));
+                failAt(start, QStringLiteral("malformed encoding name \"%1\"").arg(quoted(value)));
             declaration.encoding = value;
         } else if (name == "standalone") {
             declaration.standalone = value == "yes";
@@ -270,11 +278,11 @@ QByteArray XmlReader::readProcessingInstruction(qsizetype start, const QByteArra
 {
     if (!lookingAt("?>") && !atEnd() && !isWhiteSpace(peek()))
         fail(QStringLiteral("unexpected %1 after the processing instruction %2")
-                 .arg(describeNext(), latin(target)));
+                 .arg(describeNext(), quoted(target)));
     const qsizetype end = find("?>", m_pos);
     if (end < 0)
         failAt(start,
-               QStringLiteral("the processing instruction %1 is not closed").arg(latin(target)));
+               QStringLiteral("the processing instruction %1 is not closed").arg(quoted(target)));
     m_pos = end + 2;
     return m_bytes.sliced(start, m_pos - start).toByteArray();
 }
@@ -340,7 +348,7 @@ std::unique_ptr<XmlElement> XmlReader::readElement(int depth)
 // Gives true when content follows, false for an empty-element tag.
 bool XmlReader::readAttributes(XmlElement &element, qsizetype tagStart)
 {
-    const QString elementName = latin(element.name());
+    const QString elementName = quoted(element.name());
     bool hasContent = false;
     for (;;) {
         const bool spaced = skipWhiteSpace();
@@ -363,10 +371,10 @@ bool XmlReader::readAttributes(XmlElement &element, qsizetype tagStart)
         countNode();
         QByteArray name = readName(QStringLiteral("an attribute name"));
         skipWhiteSpace();
-        expect('=', QStringLiteral("\"=\" expected after the attribute %1").arg(latin(name)));
+        expect('=', QStringLiteral("\"=\" expected after the attribute %1").arg(quoted(name)));
         skipWhiteSpace();
         QByteArray value =
-            decodeReferences(readQuoted(QStringLiteral("the attribute %1").arg(latin(name))));
+            decodeReferences(readQuoted(QStringLiteral("the attribute %1").arg(quoted(name))));
         element.addAttribute(std::move(name), std::move(value));
     }
 
@@ -378,7 +386,7 @@ bool XmlReader::readAttributes(XmlElement &element, qsizetype tagStart)
     const auto twice = std::adjacent_find(names.begin(), names.end());
     if (twice != names.end())
         failAt(tagStart, QStringLiteral("the attribute %1 is given twice in <%2>")
-                             .arg(latin(*twice), elementName));
+                             .arg(quoted(*twice), elementName));
     return hasContent;
 }
 
@@ -387,7 +395,7 @@ void XmlReader::readContent(XmlElement &element, int depth, qsizetype tagStart)
     for (;;) {
         if (atEnd())
             failAt(tagStart,
-                   QStringLiteral("the element <%1> is not closed").arg(latin(element.name())));
+                   QStringLiteral("the element <%1> is not closed").arg(quoted(element.name())));
         if (peek() != '<') {
             readCharacterData(element);
         } else if (lookingAt("</")) {
@@ -443,13 +451,13 @@ void XmlReader::readEndTag(const XmlElement &element, qsizetype tagStart)
     if (name != element.name())
         failAt(start,
                QStringLiteral("the end tag </%1> does not match the start tag <%2> on line %3")
-                   .arg(latin(name), latin(element.name()))
+                   .arg(quoted(name), quoted(element.name()))
                    .arg(lineAt(tagStart)));
     skipWhiteSpace();
     if (atEnd())
-        failAt(start, QStringLiteral("the end tag </%1> is not closed").arg(latin(name)));
+        failAt(start, QStringLiteral("the end tag </%1> is not closed").arg(quoted(name)));
     expect('>',
-           QStringLiteral("unexpected %1 in the end tag </%2>").arg(describeNext(), latin(name)));
+           QStringLiteral("unexpected %1 in the end tag </%2>").arg(describeNext(), quoted(name)));
 }
 
 QByteArray XmlReader::readName(const QString &what)

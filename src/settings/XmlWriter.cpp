@@ -1,6 +1,11 @@
 #include "settings/XmlWriter.h"
 
+#include "settings/XmlName.h"
+
 namespace {
+
+// How much of a long text is escaped between two looks at the size limit.
+constexpr qsizetype escapeChunk = 64 * 1024;
 
 void appendEscaped(QByteArray &out, char c)
 {
@@ -35,6 +40,31 @@ void appendEscaped(QByteArray &out, char c)
     }
 }
 
+bool hasNameBeyondAscii(const XmlElement &element)
+{
+    if (!XmlName::isAscii(element.name()))
+        return true;
+    for (const XmlAttribute &attribute : element.attributes()) {
+        if (!XmlName::isAscii(attribute.name))
+            return true;
+    }
+    for (const auto &child : element.children()) {
+        if (hasNameBeyondAscii(*child))
+            return true;
+    }
+    return false;
+}
+
+XmlDeclaration declarationFor(const XmlDocument &document)
+{
+    if (document.declaration())
+        return *document.declaration();
+    XmlDeclaration standard;
+    if (hasNameBeyondAscii(document.root()))
+        standard.encoding = QByteArrayLiteral("UTF-8");
+    return standard;
+}
+
 } // namespace
 
 QByteArray XmlWriter::escape(QByteArrayView bytes)
@@ -49,12 +79,26 @@ QByteArray XmlWriter::escape(QByteArrayView bytes)
 QByteArray XmlWriter::write(const XmlDocument &document)
 {
     QByteArray out;
-    XmlWriter writer(out);
-    writer.writeDeclaration(document.declaration().value_or(XmlDeclaration()));
-    writer.writeItems(document.prologItems());
-    writer.writeElement(document.root(), 0);
-    writer.writeItems(document.epilogItems());
+    XmlWriter(out, std::numeric_limits<qsizetype>::max()).writeDocument(document);
     return out;
+}
+
+std::optional<QByteArray> XmlWriter::write(const XmlDocument &document, qsizetype maxSize)
+{
+    QByteArray out;
+    XmlWriter writer(out, maxSize);
+    writer.writeDocument(document);
+    if (writer.overLimit())
+        return std::nullopt;
+    return out;
+}
+
+void XmlWriter::writeDocument(const XmlDocument &document)
+{
+    writeDeclaration(declarationFor(document));
+    writeItems(document.prologItems());
+    writeElement(document.root(), 0);
+    writeItems(document.epilogItems());
 }
 
 void XmlWriter::writeDeclaration(const XmlDeclaration &declaration)
@@ -76,8 +120,11 @@ void XmlWriter::writeItems(const QList<QByteArray> &items)
     }
 }
 
+// Stops early, leaving the output unfinished, once it is over the limit.
 void XmlWriter::writeElement(const XmlElement &element, int depth)
 {
+    if (overLimit())
+        return;
     m_out.append(QByteArray(depth * 2, ' '));
     writeOpeningTag(element);
     if (element.hasChildren()) {
@@ -86,10 +133,11 @@ void XmlWriter::writeElement(const XmlElement &element, int depth)
         for (const auto &child : element.children())
             writeElement(*child, depth + 1);
         m_out.append(QByteArray(depth * 2, ' '));
-        m_out.append("</").append(escape(element.name())).append('>');
+        m_out.append("</").append(element.name()).append('>');
     } else if (!element.text().isEmpty()) {
-        m_out.append('>').append(escape(element.text()));
-        m_out.append("</").append(escape(element.name())).append('>');
+        m_out.append('>');
+        writeEscaped(element.text());
+        m_out.append("</").append(element.name()).append('>');
     } else {
         m_out.append("/>");
     }
@@ -98,11 +146,18 @@ void XmlWriter::writeElement(const XmlElement &element, int depth)
 
 void XmlWriter::writeOpeningTag(const XmlElement &element)
 {
-    m_out.append('<').append(escape(element.name()));
-    for (const XmlAttribute &attribute : element.attributes())
-        m_out.append(' ')
-            .append(escape(attribute.name))
-            .append("=\"")
-            .append(escape(attribute.value))
-            .append('"');
+    m_out.append('<').append(element.name());
+    for (const XmlAttribute &attribute : element.attributes()) {
+        m_out.append(' ').append(attribute.name).append("=\"");
+        writeEscaped(attribute.value);
+        m_out.append('"');
+    }
+}
+
+void XmlWriter::writeEscaped(QByteArrayView bytes)
+{
+    for (qsizetype start = 0; start < bytes.size() && !overLimit(); start += escapeChunk) {
+        for (const char c : bytes.sliced(start, std::min(escapeChunk, bytes.size() - start)))
+            appendEscaped(m_out, c);
+    }
 }

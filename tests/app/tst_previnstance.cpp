@@ -18,6 +18,8 @@ namespace {
 
 constexpr int waitMs = 10000;
 constexpr uid_t otherUid = 65534;
+// No X server runs there: only a start that never opens the display ends well.
+const QString testDisplay = QStringLiteral(":4242");
 
 enum class Program { Helper, KelvoLed };
 
@@ -29,6 +31,7 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtimeDir);
+        env.insert("DISPLAY", testDisplay);
         for (const QString &entry : environment)
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         m_process.setProcessEnvironment(env);
@@ -90,9 +93,14 @@ private:
         QCOMPARE((started).process().readAllStandardError(), QByteArray());                        \
     } while (false)
 
+QString lockIn(const QTemporaryDir &dir)
+{
+    return dir.filePath("Kelvo LED " + testDisplay + ".lock");
+}
+
 QString socketIn(const QTemporaryDir &dir)
 {
-    return dir.filePath("Kelvo LED.socket");
+    return dir.filePath("Kelvo LED " + testDisplay + ".socket");
 }
 
 } // namespace
@@ -108,6 +116,9 @@ private slots:
     void startAfterTheFirstEnded_data();
     void startAfterTheFirstEnded();
     void eachRuntimeFolderRunsOne();
+    void eachDisplayRunsOne_data();
+    void eachDisplayRunsOne();
+    void deletedLockFileIsMadeAgain();
     void anotherUserRunsOneOfTheirOwn();
     void withoutALockEveryStartRuns();
 };
@@ -121,7 +132,7 @@ void PrevInstanceTest::instanceNameIsLoadedBeforeTheApplication()
     QTemporaryDir dir;
     Started first(Program::Helper, dir.path(), {});
     QVERIFY(first.waitForLine("first"));
-    QVERIFY(QFileInfo::exists(dir.filePath("Kelvo LED.lock")));
+    QVERIFY(QFileInfo::exists(lockIn(dir)));
     QVERIFY(QFileInfo(socketIn(dir)).exists());
 }
 
@@ -158,7 +169,7 @@ void PrevInstanceTest::secondStartHandsOverItsArgument()
 
     // The program gets a display it cannot open: only a start that never
     // initialises its application object can end well with it.
-    const QStringList noDisplay{"QT_QPA_PLATFORM=xcb", "DISPLAY=:nowhere"};
+    const QStringList noDisplay{"QT_QPA_PLATFORM=xcb"};
     Started second(program, dir.path(), arguments,
                    program == Program::KelvoLed ? noDisplay : QStringList{});
     VERIFY_ENDS_SILENTLY(second);
@@ -282,6 +293,59 @@ void PrevInstanceTest::eachRuntimeFolderRunsOne()
     QVERIFY(other.endNormally());
 }
 
+void PrevInstanceTest::eachDisplayRunsOne_data()
+{
+    QTest::addColumn<QString>("secondDisplay");
+    QTest::addColumn<bool>("sameDisplay");
+
+    QTest::addRow("the same") << testDisplay << true;
+    QTest::addRow("with a screen number") << testDisplay + ".0" << true;
+    QTest::addRow("unix transport") << "unix" + testDisplay << true;
+    QTest::addRow("another display") << ":4243" << false;
+    QTest::addRow("another host") << "otherhost" + testDisplay << false;
+}
+
+// The same user on a second X display (a second seat, a remote desktop)
+// runs an instance of their own there.
+void PrevInstanceTest::eachDisplayRunsOne()
+{
+    QFETCH(QString, secondDisplay);
+    QFETCH(bool, sameDisplay);
+
+    QTemporaryDir dir;
+    Started first(Program::Helper, dir.path(), {});
+    QVERIFY(first.waitForLine("first"));
+    Started second(Program::Helper, dir.path(), {"from " + secondDisplay},
+                   {"DISPLAY=" + secondDisplay});
+    if (sameDisplay) {
+        VERIFY_ENDS_SILENTLY(second);
+        QVERIFY(first.waitForLine("received:from " + secondDisplay));
+    } else {
+        QVERIFY(second.waitForLine("first"));
+        QVERIFY(second.endNormally());
+        QCOMPARE(first.lines(), QStringList{"first"});
+    }
+    QVERIFY(first.endNormally());
+}
+
+// A cleaner of temporary files deletes the lock and the socket of a running
+// instance: the next start still hands over and ends.
+void PrevInstanceTest::deletedLockFileIsMadeAgain()
+{
+    QTemporaryDir dir;
+    Started first(Program::Helper, dir.path(), {});
+    QVERIFY(first.waitForLine("first"));
+    QVERIFY(QFile::remove(lockIn(dir)));
+    QVERIFY(QFile::remove(socketIn(dir)));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lockIn(dir)) && QFileInfo::exists(socketIn(dir)),
+                             waitMs);
+
+    Started second(Program::Helper, dir.path(), {"after the cleaner"});
+    VERIFY_ENDS_SILENTLY(second);
+    QVERIFY(first.waitForLine("received:after the cleaner"));
+    QVERIFY(first.endNormally());
+}
+
 void PrevInstanceTest::anotherUserRunsOneOfTheirOwn()
 {
     if (::geteuid() != 0)
@@ -312,7 +376,7 @@ void PrevInstanceTest::anotherUserRunsOneOfTheirOwn()
 void PrevInstanceTest::withoutALockEveryStartRuns()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("Kelvo LED.lock"));
+    QVERIFY(QDir().mkdir(lockIn(dir)));
     Started one(Program::Helper, dir.path(), {});
     Started two(Program::Helper, dir.path(), {});
     QVERIFY(one.waitForLine("first, holding nothing"));

@@ -1,5 +1,6 @@
 // The built program as a user runs it: ended by the session, started before
-// any tray host, started with no display at all.
+// any tray host, told to use another window system, started with no display
+// at all or without its standard streams.
 #include "XSession.h"
 
 #include <QFile>
@@ -8,19 +9,28 @@
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 class ProgramTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void sessionEndClosesLikeExit_data();
     void sessionEndClosesLikeExit();
     void trayHostAppearingLaterGetsTheIcons();
-    void noDisplayIsAClearError();
+    void otherWindowSystemsRunOnX11_data();
+    void otherWindowSystemsRunOnX11();
+    void unreachableDisplayIsAClearError_data();
+    void unreachableDisplayIsAClearError();
+    void closedStandardStreamsOpenOnNull_data();
+    void closedStandardStreamsOpenOnNull();
 
 private:
     QString copyOfProgram() const;
+    void setEnvironment(const QString &platform, const QString &display);
+    void endWithAndCheckTheFile(int signal);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QProcess m_program;
@@ -37,11 +47,18 @@ void ProgramTest::init()
 
 void ProgramTest::cleanup()
 {
-    for (QProcess *process : {&m_program, &m_trayer}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+// The tray host that replaced the harness's one serves the later cases.
+void ProgramTest::cleanupTestCase()
+{
+    if (m_trayer.state() != QProcess::NotRunning) {
+        m_trayer.terminate();
+        m_trayer.waitForFinished();
     }
 }
 
@@ -64,20 +81,138 @@ void ProgramTest::sessionEndClosesLikeExit()
     m_program.start(copyOfProgram());
     QVERIFY(m_program.waitForStarted());
     QVERIFY(XSession::waitForTrayIcons(3, 6000));
+    endWithAndCheckTheFile(signal);
+}
 
+// A platform of "-" leaves QT_QPA_PLATFORM alone, a display of "-" unsets DISPLAY.
+void ProgramTest::setEnvironment(const QString &platform, const QString &display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (platform != "-")
+        environment.insert("QT_QPA_PLATFORM", platform);
+    if (display == "-")
+        environment.remove("DISPLAY");
+    else
+        environment.insert("DISPLAY", display);
+    if (platform.startsWith("wayland"))
+        environment.insert("WAYLAND_DISPLAY", "wayland-0");
+    m_program.setProcessEnvironment(environment);
+}
+
+// Ends the program as the session does and checks that it saved the
+// settings on the way out, complete.
+void ProgramTest::endWithAndCheckTheFile(int signal)
+{
     ::kill(pid_t(m_program.processId()), signal);
     QVERIFY(m_program.waitForFinished(5000));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
     QVERIFY(XSession::waitForTrayIcons(0));
 
-    // The settings were saved on the way out, complete.
     QFile settings(m_folder->filePath("VuderAri.xml"));
     QVERIFY(settings.open(QIODevice::ReadOnly));
     const QByteArray bytes = settings.readAll();
     QVERIFY2(bytes.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"), bytes.constData());
     QVERIFY2(bytes.endsWith("  </KelvoLDE>\r\n</Configuration>\r\n"), bytes.constData());
     QCOMPARE(bytes.count("\r\n"), 20);
+}
+
+void ProgramTest::otherWindowSystemsRunOnX11_data()
+{
+    const QString ours = qEnvironmentVariable("DISPLAY");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("QT_QPA_PLATFORM offscreen") << "offscreen" << ours << QStringList{};
+    QTest::addRow("QT_QPA_PLATFORM minimal") << "minimal" << ours << QStringList{};
+    QTest::addRow("QT_QPA_PLATFORM wayland") << "wayland" << ours << QStringList{};
+    QTest::addRow("QT_QPA_PLATFORM wayland;xcb") << "wayland;xcb" << ours << QStringList{};
+    QTest::addRow("QT_QPA_PLATFORM nosuch") << "nosuch" << ours << QStringList{};
+    QTest::addRow("-platform offscreen") << "-" << ours << QStringList{"-platform", "offscreen"};
+    QTest::addRow("--platform minimal") << "-" << ours << QStringList{"--platform", "minimal"};
+    QTest::addRow("-platform nosuch") << "-" << ours << QStringList{"-platform", "nosuch"};
+    QTest::addRow("-platform xcb, then minimal")
+        << "-" << ours << QStringList{"-platform", "xcb", "-platform", "minimal"};
+    QTest::addRow("-display ours, DISPLAY elsewhere")
+        << "-" << ":65432" << QStringList{"-display", ours};
+}
+
+// The strip and its icons on the X display, whatever the toolkit was told.
+void ProgramTest::otherWindowSystemsRunOnX11()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+    setEnvironment(platform, display);
+    m_program.start(copyOfProgram(), arguments);
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY2(XSession::waitForTrayIcons(3, 8000), m_program.readAllStandardError().constData());
+    endWithAndCheckTheFile(SIGTERM);
+}
+
+void ProgramTest::unreachableDisplayIsAClearError_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString ours = qEnvironmentVariable("DISPLAY");
+    const QString unset = "no X display: DISPLAY is not set";
+    const QString noServer = "cannot open the X display \":65432\"";
+    QTest::addRow("DISPLAY unset") << "-" << "-" << QStringList{} << unset;
+    QTest::addRow("DISPLAY with no server") << "-" << ":65432" << QStringList{} << noServer;
+    QTest::addRow("-display with no server")
+        << "-" << ours << QStringList{"-display", ":65432"} << noServer;
+    QTest::addRow("-platform offscreen, DISPLAY unset")
+        << "-" << "-" << QStringList{"-platform", "offscreen"} << unset;
+    QTest::addRow("Wayland only") << "wayland" << "-" << QStringList{} << unset;
+}
+
+void ProgramTest::unreachableDisplayIsAClearError()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    setEnvironment(platform, display);
+    m_program.start(copyOfProgram(), arguments);
+    QVERIFY(m_program.waitForFinished(5000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 1);
+    const QByteArray said = m_program.readAllStandardError();
+    QCOMPARE(said, "kelvo-led: " + message.toUtf8() + "\n");
+    // Nothing was written beside the program.
+    QVERIFY(!QFile::exists(m_folder->filePath("VuderAri.xml")));
+}
+
+void ProgramTest::closedStandardStreamsOpenOnNull_data()
+{
+    QTest::addColumn<QList<int>>("closed");
+    QTest::addRow("input") << QList<int>{0};
+    QTest::addRow("output") << QList<int>{1};
+    QTest::addRow("error") << QList<int>{2};
+    QTest::addRow("all three") << QList<int>{0, 1, 2};
+}
+
+void ProgramTest::closedStandardStreamsOpenOnNull()
+{
+    QFETCH(QList<int>, closed);
+    // The toolkit's debug output: whatever took a closed stream's place gets it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_LOGGING_RULES", "qt.*=true");
+    m_program.setProcessEnvironment(environment);
+    m_program.setChildProcessModifier([closed] {
+        for (int fd : closed)
+            ::close(fd);
+    });
+    m_program.start(copyOfProgram());
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY(XSession::waitForTrayIcons(3, 8000));
+    for (int fd : closed) {
+        const QString link = QString("/proc/%1/fd/%2").arg(m_program.processId()).arg(fd);
+        QCOMPARE(QFile::symLinkTarget(link), QString("/dev/null"));
+    }
+    endWithAndCheckTheFile(SIGTERM);
 }
 
 void ProgramTest::trayHostAppearingLaterGetsTheIcons()
@@ -94,21 +229,6 @@ void ProgramTest::trayHostAppearingLaterGetsTheIcons()
     QVERIFY(XSession::waitForTrayIcons(3));
     QTest::qWait(1000);
     QCOMPARE(int(XSession::trayIcons().size()), 3);
-}
-
-void ProgramTest::noDisplayIsAClearError()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    m_program.setProcessEnvironment(environment);
-    m_program.start(copyOfProgram());
-    QVERIFY(m_program.waitForFinished(5000));
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 1);
-    const QByteArray said = m_program.readAllStandardError();
-    QVERIFY2(said.contains("X display"), said.constData());
-    // Nothing was written beside the program.
-    QVERIFY(!QFile::exists(m_folder->filePath("VuderAri.xml")));
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

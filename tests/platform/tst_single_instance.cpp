@@ -6,6 +6,7 @@
 #include "platform/posix/MessageFrame.h"
 #include "platform/posix/PosixSingleInstance.h"
 #include "platform/posix/RuntimeFolder.h"
+#include "platform/x11/DisplayIdentity.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -94,7 +96,11 @@ class SingleInstanceTest : public QObject {
 private slots:
     void runtimeFolder_data();
     void runtimeFolder();
+    void displayIdentity_data();
+    void displayIdentity();
     void claimIsExclusive();
+    void deletedFilesAreMadeAgain_data();
+    void deletedFilesAreMadeAgain();
     void filesAreOpenToTheOwnerOnly();
     void nameBecomesOneFileName_data();
     void nameBecomesOneFileName();
@@ -112,14 +118,14 @@ private slots:
 };
 
 enum class Setup { Missing, Private, OpenToOthers, OwnedByOther, SymlinkToPrivate };
-enum class Chosen { Xdg, Fallback, None };
+enum class Chosen { Xdg, Temporary, Home, None };
 
 namespace {
 
 // Makes `entry` in `base` the way `setup` says; returns its path.
-QByteArray prepare(const QTemporaryDir &base, const char *entry, Setup setup)
+QByteArray prepare(const QTemporaryDir &base, const QByteArray &entry, Setup setup)
 {
-    const QByteArray target = path(base, entry);
+    const QByteArray target = path(base, entry.constData());
     switch (setup) {
     case Setup::Missing:
         break;
@@ -152,29 +158,36 @@ void SingleInstanceTest::runtimeFolder_data()
 {
     QTest::addColumn<bool>("xdgSet");
     QTest::addColumn<Setup>("xdg");
-    QTest::addColumn<Setup>("fallback");
+    QTest::addColumn<Setup>("temporary");
+    QTest::addColumn<Setup>("home");
     QTest::addColumn<Chosen>("expected");
 
-    QTest::addRow("private XDG folder") << true << Setup::Private << Setup::Missing << Chosen::Xdg;
-    QTest::addRow("XDG unset, fallback made")
-        << false << Setup::Missing << Setup::Missing << Chosen::Fallback;
-    QTest::addRow("XDG unset, own fallback kept")
-        << false << Setup::Missing << Setup::Private << Chosen::Fallback;
-    QTest::addRow("XDG folder missing") << true << Setup::Missing << Setup::Missing
-                                        << Chosen::Fallback;
-    QTest::addRow("XDG folder open to others")
-        << true << Setup::OpenToOthers << Setup::Missing << Chosen::Fallback;
-    QTest::addRow("XDG folder a symlink")
-        << true << Setup::SymlinkToPrivate << Setup::Missing << Chosen::Fallback;
-    QTest::addRow("fallback open to others")
-        << false << Setup::Missing << Setup::OpenToOthers << Chosen::None;
-    QTest::addRow("fallback a symlink")
-        << false << Setup::Missing << Setup::SymlinkToPrivate << Chosen::None;
+    const auto row = [](const char *name, bool xdgSet, Setup xdg, Setup temporary, Setup home,
+                        Chosen expected) {
+        QTest::addRow("%s", name) << xdgSet << xdg << temporary << home << expected;
+    };
+    using enum Setup;
+    row("private XDG folder", true, Private, Missing, Missing, Chosen::Xdg);
+    row("XDG unset, temporary folder made", false, Missing, Missing, Missing, Chosen::Temporary);
+    row("XDG unset, own temporary folder kept", false, Missing, Private, Missing,
+        Chosen::Temporary);
+    row("XDG folder missing", true, Missing, Missing, Missing, Chosen::Temporary);
+    row("XDG folder open to others", true, OpenToOthers, Missing, Missing, Chosen::Temporary);
+    row("XDG folder a symlink", true, SymlinkToPrivate, Missing, Missing, Chosen::Temporary);
+    row("temporary folder open to others, home made", false, Missing, OpenToOthers, Missing,
+        Chosen::Home);
+    row("temporary folder a symlink, own home kept", false, Missing, SymlinkToPrivate, Private,
+        Chosen::Home);
+    row("home folder open to others too", false, Missing, OpenToOthers, OpenToOthers,
+        Chosen::None);
+    row("home folder a symlink too", false, Missing, OpenToOthers, SymlinkToPrivate,
+        Chosen::None);
     if (::geteuid() == 0) {
-        QTest::addRow("XDG folder of another user")
-            << true << Setup::OwnedByOther << Setup::Missing << Chosen::Fallback;
-        QTest::addRow("fallback planted by another user")
-            << false << Setup::Missing << Setup::OwnedByOther << Chosen::None;
+        row("XDG folder of another user", true, OwnedByOther, Missing, Missing,
+            Chosen::Temporary);
+        // Another user who takes /tmp/kelvo-led-<uid> first no longer leaves us unguarded.
+        row("temporary folder planted by another user", false, Missing, OwnedByOther, Missing,
+            Chosen::Home);
     }
 }
 
@@ -182,32 +195,63 @@ void SingleInstanceTest::runtimeFolder()
 {
     QFETCH(bool, xdgSet);
     QFETCH(Setup, xdg);
-    QFETCH(Setup, fallback);
+    QFETCH(Setup, temporary);
+    QFETCH(Setup, home);
     QFETCH(Chosen, expected);
 
     QTemporaryDir base;
     QVERIFY(base.isValid());
+    QVERIFY(QDir(base.path()).mkpath("tmp"));
     const QByteArray xdgPath = prepare(base, "xdg", xdg);
-    const QByteArray fallbackName = "kelvo-led-" + QByteArray::number(::geteuid());
-    const QByteArray fallbackPath = prepare(base, fallbackName.constData(), fallback);
-    QVERIFY(!xdgPath.isEmpty() && !fallbackPath.isEmpty());
+    const QByteArray temporaryPath =
+        prepare(base, "tmp/kelvo-led-" + QByteArray::number(::geteuid()), temporary);
+    // The cache folder in the home is made too when it is missing.
+    const QByteArray homeBase = path(base, "home/.cache");
+    QVERIFY(QDir(base.path()).mkpath(home == Setup::Missing ? "home" : "home/.cache"));
+    const QByteArray homePath = prepare(base, "home/.cache/kelvo-led-my%2Fhost", home);
+    QVERIFY(!xdgPath.isEmpty() && !temporaryPath.isEmpty() && !homePath.isEmpty());
 
-    const auto chosen = privateRuntimeFolder(xdgSet ? xdgPath : QByteArray(), path(base));
+    const auto chosen = privateRuntimeFolder(
+        {xdgSet ? xdgPath : QByteArray(), path(base, "tmp"), homeBase, "my/host"});
 
-    switch (expected) {
-    case Chosen::Xdg:
-        QVERIFY(chosen);
-        QCOMPARE(*chosen, xdgPath);
-        break;
-    case Chosen::Fallback:
-        QVERIFY(chosen);
-        QCOMPARE(*chosen, fallbackPath);
-        QCOMPARE(modeOf(fallbackPath) & 07777, mode_t(0700));
-        break;
-    case Chosen::None:
-        QVERIFY(!chosen);
-        break;
+    const std::map<Chosen, QByteArray> paths{
+        {Chosen::Xdg, xdgPath}, {Chosen::Temporary, temporaryPath}, {Chosen::Home, homePath}};
+    if (expected == Chosen::None) {
+        QCOMPARE(chosen, std::nullopt);
+    } else {
+        QCOMPARE(chosen, std::optional(paths.at(expected)));
+        QCOMPARE(modeOf(*chosen) & 07777, mode_t(0700));
     }
+}
+
+void SingleInstanceTest::displayIdentity_data()
+{
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("identity");
+
+    QTest::addRow("local") << QByteArray(":0") << QByteArray(":0");
+    QTest::addRow("with a screen") << QByteArray(":0.0") << QByteArray(":0");
+    QTest::addRow("unix transport") << QByteArray("unix:0") << QByteArray(":0");
+    QTest::addRow("unix transport and screen") << QByteArray("unix:0.1") << QByteArray(":0");
+    QTest::addRow("leading zero") << QByteArray(":01") << QByteArray(":1");
+    QTest::addRow("another display") << QByteArray(":1") << QByteArray(":1");
+    QTest::addRow("over the network") << QByteArray("localhost:10.0") << QByteArray("localhost:10");
+    QTest::addRow("host name") << QByteArray("pc.example:2") << QByteArray("pc.example:2");
+    QTest::addRow("IPv6 address") << QByteArray("[::1]:3.0") << QByteArray("[::1]:3");
+    QTest::addRow("DECnet kept as it is") << QByteArray("node::0") << QByteArray("node::0");
+    QTest::addRow("no number") << QByteArray(":x") << QByteArray(":x");
+    QTest::addRow("bad screen") << QByteArray(":0.x") << QByteArray(":0.x");
+    QTest::addRow("number too big") << QByteArray(":99999999999999999999999")
+                                    << QByteArray(":99999999999999999999999");
+    QTest::addRow("no colon") << QByteArray("nowhere") << QByteArray("nowhere");
+    QTest::addRow("unset") << QByteArray() << QByteArray();
+}
+
+void SingleInstanceTest::displayIdentity()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, identity);
+    QCOMPARE(::displayIdentity(display), identity);
 }
 
 void SingleInstanceTest::claimIsExclusive()
@@ -226,6 +270,56 @@ void SingleInstanceTest::claimIsExclusive()
 
     first.reset();
     QCOMPARE(second.claim(), SingleInstance::Claim::Held);
+}
+
+void SingleInstanceTest::deletedFilesAreMadeAgain_data()
+{
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<bool>("folderToo");
+
+    QTest::addRow("lock file") << QStringList{"Kelvo LED.lock"} << false;
+    QTest::addRow("socket") << QStringList{"Kelvo LED.socket"} << false;
+    QTest::addRow("both") << QStringList{"Kelvo LED.lock", "Kelvo LED.socket"} << false;
+    QTest::addRow("both and the folder")
+        << QStringList{"Kelvo LED.lock", "Kelvo LED.socket"} << true;
+}
+
+// A cleaner of temporary files deletes the holder's files (and maybe the
+// folder): the holder makes them again, so a later start is still a second
+// one and its message still arrives.
+void SingleInstanceTest::deletedFilesAreMadeAgain()
+{
+    QFETCH(QStringList, deleted);
+    QFETCH(bool, folderToo);
+
+    QTemporaryDir base;
+    const QByteArray folder = path(base, "run");
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    PosixSingleInstance holder(folder, name);
+    QCOMPARE(holder.claim(), SingleInstance::Claim::Held);
+    holder.startReceiving();
+    QSignalSpy spy(&holder, &SingleInstance::messageReceived);
+    QCOMPARE(modeOf(folder + "/Kelvo LED.lock") & 07777, mode_t(01600));
+
+    for (const QString &file : deleted)
+        QVERIFY(QFile::remove(QFile::decodeName(folder) + '/' + file));
+    if (folderToo)
+        QCOMPARE(::rmdir(folder.constData()), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(S_ISREG(modeOf(folder + "/Kelvo LED.lock")) &&
+                                 S_ISSOCK(modeOf(folder + "/Kelvo LED.socket")),
+                             5000);
+    QCOMPARE(modeOf(folder) & 07777, mode_t(0700));
+    PosixSingleInstance later(folder, name);
+    QCOMPARE(later.claim(), SingleInstance::Claim::TakenByOther);
+    later.send("after the cleaner");
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(texts(spy), QStringList{"after the cleaner"});
+
+    // And again: the files made anew are watched as well.
+    QVERIFY(QFile::remove(QFile::decodeName(folder) + "/Kelvo LED.lock"));
+    QTRY_VERIFY_WITH_TIMEOUT(S_ISREG(modeOf(folder + "/Kelvo LED.lock")), 5000);
+    QCOMPARE(later.claim(), SingleInstance::Claim::TakenByOther);
 }
 
 void SingleInstanceTest::filesAreOpenToTheOwnerOnly()

@@ -36,6 +36,12 @@ QImage pictureWithBlock(const QRect &block, int scale)
     return picture;
 }
 
+// Mapped, whether or not anything of it shows.
+bool isViewable(const QWindow &window)
+{
+    return XSession::viewable(window.winId());
+}
+
 } // namespace
 
 class X11WindowChromeTest : public QObject {
@@ -176,6 +182,19 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     click(strip, second.center());
     QTRY_COMPARE(below.presses + strip.presses, 7);
     QCOMPARE(below.presses, 4);
+    QCOMPARE(strip.presses, 3);
+
+    // A picture all of the key colour leaves nothing to take a click (the
+    // toolkit would take an empty mask for none), also in a re-created window.
+    chrome.applyColourKey(strip, pictureWithBlock(QRect(), pictureScale), white);
+    click(strip, first.center());
+    click(strip, second.center());
+    QTRY_COMPARE(below.presses + strip.presses, 9);
+    strip.destroy();
+    strip.show();
+    QTRY_VERIFY(isViewable(strip));
+    click(strip, second.center());
+    QTRY_COMPARE(below.presses + strip.presses, 10);
     QCOMPARE(strip.presses, 3);
 }
 

@@ -36,10 +36,6 @@ void SettingsProgramTest::init()
     const QString program = m_folder->filePath(QStringLiteral("kelvo-led"));
     QVERIFY(QFile::copy(QStringLiteral(KELVO_PROGRAM), program));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
-    m_program.setProcessEnvironment(environment);
     m_program.setProgram(program);
 }
 
@@ -56,13 +52,19 @@ void SettingsProgramTest::sigtermLeavesTheExactFile_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("lang");
+
+    // The first start settles the language from the desktop's locale.
+    QTest::addRow("no file, English desktop") << "" << "first-run.xml" << false << "C";
+    QTest::addRow("no file, Korean desktop") << "" << "first-run-korea.xml" << false
+                                             << "ko_KR.UTF-8";
 
     QTest::addRow("hand-edited file rewritten") << "partial-english.xml"
-                                                << "partial-english.saved.xml" << false;
+                                                << "partial-english.saved.xml" << false << "C";
     QTest::addRow("Korean font name") << "korean-font.saved.xml"
-                                      << "korean-font.saved.xml" << false;
+                                      << "korean-font.saved.xml" << false << "C";
     QTest::addRow("read-only file") << "korean-font.xml"
-                                    << "korean-font.xml" << true;
+                                    << "korean-font.xml" << true << "C";
 }
 
 void SettingsProgramTest::sigtermLeavesTheExactFile()
@@ -70,9 +72,17 @@ void SettingsProgramTest::sigtermLeavesTheExactFile()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QFETCH(bool, readOnly);
-    QVERIFY(QFile::copy(QStringLiteral(KELVO_TEST_DATA "/") + input, settingsFile()));
-    QVERIFY(QFile::setPermissions(settingsFile(), readOnly ? QFile::ReadOwner
-                                                           : QFile::ReadOwner | QFile::WriteOwner));
+    QFETCH(QString, lang);
+    if (!input.isEmpty()) {
+        QVERIFY(QFile::copy(QStringLiteral(KELVO_TEST_DATA "/") + input, settingsFile()));
+        QVERIFY(QFile::setPermissions(settingsFile(), readOnly ? QFile::ReadOwner
+                                                               : QFile::ReadOwner | QFile::WriteOwner));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("LANG"), lang);
+    m_program.setProcessEnvironment(environment);
     m_program.start();
     QVERIFY(m_program.waitForStarted());
     QVERIFY(XSession::waitForTrayIcons(3, 8000));

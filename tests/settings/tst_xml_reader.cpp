@@ -20,6 +20,8 @@ class XmlReaderTest : public QObject {
 private slots:
     void faults_data();
     void faults();
+    void namesBeyondAsciiAreKept_data();
+    void namesBeyondAsciiAreKept();
     void references_data();
     void references();
     void attributeValuesTakeReferencesToo();
@@ -64,9 +66,8 @@ void XmlReaderTest::faults_data()
     QTest::addRow("attributes run together")
         << QByteArray("<a x='1'y='2'/>") << 1
         << "white space expected between the attributes of <a>";
-    QTest::addRow("non-ASCII name") << QByteArray("<Gr\xC3\xB6\xC3\x9F"
-                                                  "e/>")
-                                    << 1 << "unexpected byte 0xC3 in the tag <Gr>";
+    QTest::addRow("control character in a name")
+        << QByteArray("<Gr\x01" "e/>") << 1 << "unexpected byte 0x01 in the tag <Gr>";
     QTest::addRow("no element name")
         << QByteArray("<a>< b/></a>") << 1 << "an element name expected, found byte 0x20";
     QTest::addRow("second root") << QByteArray("<a/>\n<b/>") << 2 << "a second root element";
@@ -97,6 +98,21 @@ void XmlReaderTest::faults_data()
         << QByteArray("<a><!ELEMENT a></a>") << 1 << "unknown markup \"<!\"";
     QTest::addRow("declaration inside") << QByteArray("<a>\n<?xml version=\"1.0\"?></a>") << 2
                                         << "the XML declaration must come first";
+
+    // What a message quotes from the file is cut to 40 characters.
+    const QString cut = QString(40, 'n') + "...";
+    QTest::addRow("4 MB name, tag not closed")
+        << "<" + QByteArray(4 << 20, 'n') << 1 << "the tag <" + cut + "> is not closed";
+    QTest::addRow("4 MB end tag") << "<a>\n</" + QByteArray(4 << 20, 'n') + ">" << 2
+                                  << "the end tag </" + cut + "> does not match the start tag "
+                                                              "<a> on line 1";
+    QTest::addRow("long version") << "<?xml version=\"" + QByteArray(1 << 20, 'n') + "\"?><a/>"
+                                  << 1 << "unsupported XML version \"" + cut + "\"";
+    QTest::addRow("long Korean name cut between characters")
+        << "<" + QString(100, QChar(0xAC00)).toUtf8() << 1
+        << "the tag <" + QString(40, QChar(0xAC00)) + "...> is not closed";
+    QTest::addRow("40 characters are not cut")
+        << "<" + QByteArray(40, 'n') << 1 << "the tag <" + QString(40, 'n') + "> is not closed";
 }
 
 void XmlReaderTest::faults()
@@ -113,6 +129,48 @@ void XmlReaderTest::faults()
         QCOMPARE(QString::fromUtf8(error.what()),
                  QStringLiteral("line %1: %2").arg(line).arg(fault));
     }
+}
+
+void XmlReaderTest::namesBeyondAsciiAreKept_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    QTest::addRow("UTF-8, no declaration")
+        << QByteArray("<Configuration><Notiz_f\xC3\xBCr_mich>x</Notiz_f\xC3\xBCr_mich>"
+                      "</Configuration>")
+        << utf8 + "<Configuration>\r\n  <Notiz_f\xC3\xBCr_mich>x</Notiz_f\xC3\xBCr_mich>\r\n"
+                  "</Configuration>\r\n";
+    QTest::addRow("UTF-8, declared")
+        << utf8 + "<\xEB\xA9\x94\xEB\xAA\xA8 \xC3\xA9t\xC3\xA9='\xC3\xA9'/>"
+        << utf8 + "<\xEB\xA9\x94\xEB\xAA\xA8 \xC3\xA9t\xC3\xA9=\"&#xC3;&#xA9;\"/>\r\n";
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n";
+    QTest::addRow("ISO-8859-1, declared")
+        << latin1 + "<Gr\xF6\xDF" "e><\xE9t\xE9/></Gr\xF6\xDF" "e>"
+        << latin1 + "<Gr\xF6\xDF" "e>\r\n  <\xE9t\xE9/>\r\n</Gr\xF6\xDF" "e>\r\n";
+    QTest::addRow("ASCII names keep the standard declaration")
+        << QByteArray("<a b='\xC3\xA9'/>")
+        << latin1 + "<a b=\"&#xC3;&#xA9;\"/>\r\n";
+}
+
+// Names with letters beyond ASCII, valid XML in the file's encoding, are read
+// and written back byte for byte, and the file stays well-formed.
+void XmlReaderTest::namesBeyondAsciiAreKept()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, written);
+    const QByteArray output = XmlWriter::write(XmlReader::read(input));
+    QCOMPARE(output, written);
+    QCOMPARE(XmlWriter::write(XmlReader::read(output)), written);
+
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+    QVERIFY2(xmllint.waitForStarted(), "xmllint (libxml2-utils) is needed");
+    xmllint.write(output);
+    xmllint.closeWriteChannel();
+    QVERIFY(xmllint.waitForFinished());
+    QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
 }
 
 void XmlReaderTest::references_data()

@@ -12,6 +12,7 @@ private slots:
     void declaration_data();
     void declaration();
     void layout();
+    void sizeLimit();
 };
 
 void XmlWriterTest::escape_data()
@@ -92,6 +93,18 @@ void XmlWriterTest::layout()
                         "  <Last n=\"&#xE9;\"/>\r\n"
                         "</Root>\r\n"
                         "<?pi end?>\r\n"));
+}
+
+// The bounded write gives the same bytes up to the limit and nothing beyond.
+void XmlWriterTest::sizeLimit()
+{
+    XmlDocument document("Root");
+    document.root().appendChild("Value").setText(QByteArray(200000, '"'));
+    const QByteArray whole = XmlWriter::write(document);
+    QCOMPARE(whole.count("&quot;"), 200000);
+    QCOMPARE(XmlWriter::write(document, whole.size()), std::optional(whole));
+    QCOMPARE(XmlWriter::write(document, whole.size() - 1), std::nullopt);
+    QCOMPARE(XmlWriter::write(document, 100), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(XmlWriterTest)

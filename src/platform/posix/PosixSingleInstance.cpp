@@ -5,10 +5,12 @@
 #include "platform/posix/MessageFrame.h"
 #include "platform/posix/RuntimeFolder.h"
 
+#include <QFile>
 #include <QUrl>
 
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,7 +24,7 @@ constexpr int backlog = 64;
 // out of the folder or hide the file.
 QByteArray fileStem(const QString &name)
 {
-    return QUrl::toPercentEncoding(name, " ", ".");
+    return QUrl::toPercentEncoding(name, " :", ".");
 }
 
 void sendAll(int fd, const QByteArray &bytes)
@@ -39,12 +41,44 @@ void sendAll(int fd, const QByteArray &bytes)
     }
 }
 
+// The lock file, opened (made when missing) and locked, or invalid. It
+// carries the sticky bit, which asks cleaners of the runtime folder to leave
+// it alone.
+UniqueFd lockedFile(const QByteArray &path, bool *takenByOther = nullptr)
+{
+    UniqueFd lock(::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR));
+    if (!lock.valid())
+        return {};
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (takenByOther)
+            *takenByOther = errno == EWOULDBLOCK;
+        return {};
+    }
+    ::fchmod(lock.get(), S_ISVTX | S_IRUSR | S_IWUSR);
+    return lock;
+}
+
+bool pathNamesFile(const QByteArray &path, int fd)
+{
+    struct stat named {}, open {};
+    return ::lstat(path.constData(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool isSocket(const QByteArray &path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
 } // namespace
 
 PosixSingleInstance::PosixSingleInstance(std::optional<QByteArray> folder, const QString &name)
 {
     if (!folder)
         return;
+    m_folder = folder;
     const QByteArray stem = *folder + '/' + fileStem(name);
     m_lockPath = stem + ".lock";
     m_socketPath = stem + ".socket";
@@ -54,21 +88,24 @@ PosixSingleInstance::~PosixSingleInstance() = default;
 
 SingleInstance::Claim PosixSingleInstance::claim()
 {
+    m_watcher.reset();
     m_listener.reset();
     m_listening.reset();
     m_lock.reset();
     if (!m_lockPath)
         return Claim::Unavailable;
-    UniqueFd lock(::open(m_lockPath->constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                         S_IRUSR | S_IWUSR));
-    if (!lock.valid())
-        return Claim::Unavailable;
-    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? Claim::TakenByOther : Claim::Unavailable;
-    m_lock = std::move(lock);
-    // Holding the lock, we are the only one who may replace the socket file.
-    m_listening = LocalSocket::listen(*m_socketPath, backlog);
+    bool takenByOther = false;
+    m_lock = lockedFile(*m_lockPath, &takenByOther);
+    if (!m_lock.valid())
+        return takenByOther ? Claim::TakenByOther : Claim::Unavailable;
+    listen();
     return Claim::Held;
+}
+
+// Holding the lock, we are the only one who may replace the socket file.
+void PosixSingleInstance::listen()
+{
+    m_listening = LocalSocket::listen(*m_socketPath, backlog);
 }
 
 void PosixSingleInstance::send(const QByteArray &message)
@@ -87,13 +124,58 @@ void PosixSingleInstance::startReceiving()
 {
     if (!m_listening.valid() || m_listener)
         return;
-    m_listener = std::make_unique<InstanceListener>(std::move(m_listening));
+    receiveOn(std::move(m_listening));
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this,
+            &PosixSingleInstance::restoreDeletedFiles);
+    watchFiles();
+}
+
+void PosixSingleInstance::receiveOn(UniqueFd listening)
+{
+    m_listener = std::make_unique<InstanceListener>(std::move(listening));
     connect(m_listener.get(), &InstanceListener::messageReceived, this,
             &SingleInstance::messageReceived);
 }
 
-std::unique_ptr<SingleInstance> createSingleInstance(const QString &name)
+// Connections that wait on a deleted socket are lost with it; the senders
+// of those have given up already.
+void PosixSingleInstance::restoreDeletedFiles()
 {
-    auto folder = privateRuntimeFolder(qgetenv("XDG_RUNTIME_DIR"), QByteArrayLiteral("/tmp"));
-    return std::make_unique<PosixSingleInstance>(std::move(folder), name);
+    if (!m_lock.valid())
+        return;
+    if (!pathNamesFile(*m_lockPath, m_lock.get()) && !relock()) {
+        m_watcher.reset();
+        return;
+    }
+    if (!isSocket(*m_socketPath)) {
+        listen();
+        if (m_listening.valid())
+            receiveOn(std::move(m_listening));
+    }
+    watchFiles();
+}
+
+// Another start may have taken the name in the moment the file was gone;
+// then it is the holder from now on.
+bool PosixSingleInstance::relock()
+{
+    if (!isPrivateFolder(*m_folder) && (::mkdir(m_folder->constData(), 0700) != 0 ||
+                                        !isPrivateFolder(*m_folder)))
+        return false;
+    UniqueFd lock = lockedFile(*m_lockPath);
+    if (!lock.valid())
+        return false;
+    m_lock = std::move(lock);
+    return true;
+}
+
+void PosixSingleInstance::watchFiles()
+{
+    const QStringList watched = m_watcher->files();
+    for (const QByteArray *path : {&*m_lockPath, &*m_socketPath}) {
+        const QString file = QFile::decodeName(*path);
+        if (!watched.contains(file))
+            m_watcher->addPath(file);
+    }
 }

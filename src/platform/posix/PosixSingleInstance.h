@@ -4,6 +4,7 @@
 #include "platform/posix/UniqueFd.h"
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,9 @@ class InstanceListener;
 // The claim is an flock() on "<name>.lock" in the user's private runtime
 // folder, which the system drops with the process; the channel is the local
 // socket "<name>.socket" beside it. Both files are open to this user only.
+// While the event loop runs, the holder makes either file again as soon as
+// something (a cleaner of temporary files) deletes it, so that later starts
+// still find the name taken and their messages still arrive.
 class PosixSingleInstance : public SingleInstance {
     Q_OBJECT
 public:
@@ -26,9 +30,17 @@ public:
     void startReceiving() override;
 
 private:
+    void listen();
+    void receiveOn(UniqueFd listening);
+    void restoreDeletedFiles();
+    bool relock();
+    void watchFiles();
+
+    std::optional<QByteArray> m_folder;
     std::optional<QByteArray> m_lockPath;
     std::optional<QByteArray> m_socketPath;
     UniqueFd m_lock;
     UniqueFd m_listening; // until startReceiving hands it on
     std::unique_ptr<InstanceListener> m_listener;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
 };

@@ -1,0 +1,46 @@
+#include "controls/ClickableLabel.h"
+
+#include "forms/ErrorBox.h"
+
+#include <QMouseEvent>
+
+ClickableLabel::ClickableLabel(QWidget *parent) : QLabel(parent) {}
+
+void ClickableLabel::Click()
+{
+    emit clicked(this);
+}
+
+void ClickableLabel::MouseDown(Qt::MouseButton) {}
+
+void ClickableLabel::MouseUp(Qt::MouseButton) {}
+
+void ClickableLabel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        m_clickPending = true;
+    reportingErrors([&] { MouseDown(event->button()); });
+}
+
+// The second press of a double click is a press that clicks nothing, so a
+// double click on a link opens it once.
+void ClickableLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    reportingErrors([&] { MouseDown(event->button()); });
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const bool click = event->button() == Qt::LeftButton && m_clickPending &&
+                       rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        m_clickPending = false;
+    reportingErrors([&] {
+        if (click)
+            Click();
+    });
+    reportingErrors([&] { MouseUp(event->button()); });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+
+// A label that reports the mouse as the Windows toolkit's controls do: mouse
+// down and up with their button, and a click when the left button goes up
+// inside the control after it went down there, reported before that button's
+// mouse-up.
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickableLabel(QWidget *parent = nullptr);
+
+signals:
+    void clicked(QObject *sender);
+
+protected:
+    // Overridable steps, in the toolkit's names; the base ones only report.
+    virtual void Click();
+    virtual void MouseDown(Qt::MouseButton button);
+    virtual void MouseUp(Qt::MouseButton button);
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // The left button went down here and no click has been reported for it.
+    bool m_clickPending = false;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// The windows are designed with fonts of another system ("MS Sans Serif",
+// "굴림", "Tahoma", "Comic Sans MS"); each is drawn with an installed
+// look-alike, and Hangul with a Korean face.
+void substituteDesignFonts();
