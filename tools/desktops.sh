@@ -9,7 +9,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
-all=(openbox icewm fluxbox xfce lxpanel tint2 polybar fvwm picom xcompmgr jwm awesome i3)
+all=(openbox icewm fluxbox xfce lxpanel tint2 polybar fvwm picom xcompmgr xcompmgr-C jwm awesome i3)
 [ $# -gt 0 ] && desktops=("$@") || desktops=("${all[@]}")
 
 packages_of() {
@@ -23,7 +23,7 @@ packages_of() {
         polybar) echo openbox polybar fonts-dejavu-core ;;
         fvwm) echo fvwm trayer ;;
         picom) echo openbox picom trayer ;;
-        xcompmgr) echo openbox xcompmgr trayer ;;
+        xcompmgr | xcompmgr-C) echo openbox xcompmgr trayer ;;
         jwm) echo jwm ;;
         awesome) echo awesome ;;
         i3) echo i3-wm ;;

@@ -265,7 +265,6 @@ void TMainForm::FormCreate()
             &TMainForm::TaskbarCreated);
     // No taskbar button and no task-switcher entry, from the first showing
     // on; on every workspace, above other windows, never taking the focus.
-    setAttribute(Qt::WA_TranslucentBackground, m_platform.windows->floatsWithAlphaChannel());
     winId();
     m_platform.windows->floatOverDesktop(*windowHandle());
 }

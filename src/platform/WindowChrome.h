@@ -17,10 +17,6 @@ public:
     // button, task-switcher or pager entry, ever.
     virtual void floatOverDesktop(QWindow &window) = 0;
 
-    // Whether a window that floats over the desktop is made with an alpha
-    // channel; asked before the window is created.
-    virtual bool floatsWithAlphaChannel() const = 0;
-
     // Every pixel of `content` (the window's picture, best in its device
     // pixels: size and devicePixelRatio as the window's) that is exactly `key`
     // becomes see-through and passes the mouse to the windows below; every

@@ -49,6 +49,9 @@ start_desktop() {
         openbox_session && spawn picom picom --shadow --backend xrender && top_trayer ;;
     xcompmgr)
         openbox_session && spawn xcompmgr xcompmgr -c && top_trayer ;;
+    xcompmgr-C)
+        # Client-side shadows, but none for docks.
+        openbox_session && spawn xcompmgr xcompmgr -c -C && top_trayer ;;
     icewm)
         mkdir -p "$config/icewm"
         printf '%s\n' TaskBarAtTop=1 TaskBarShowTray=1 ShowSplash=0 ShowWelcome=0 \

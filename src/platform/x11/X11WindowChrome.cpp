@@ -19,14 +19,6 @@ void X11WindowChrome::floatOverDesktop(QWindow &window)
         new CompositorHints(window);
 }
 
-// Compositors take a window with an alpha channel to draw its own shadow
-// (xcompmgr draws none for it); its white stays opaque until the colour key
-// cuts it away.
-bool X11WindowChrome::floatsWithAlphaChannel() const
-{
-    return true;
-}
-
 void X11WindowChrome::applyColourKey(QWindow &window, const QImage &content, QRgb key)
 {
     // The shape is in the window's device pixels, as the picture should be;

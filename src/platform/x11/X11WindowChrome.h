@@ -8,6 +8,5 @@
 class X11WindowChrome final : public WindowChrome {
 public:
     void floatOverDesktop(QWindow &window) override;
-    bool floatsWithAlphaChannel() const override;
     void applyColourKey(QWindow &window, const QImage &content, QRgb key) override;
 };
