@@ -15,7 +15,9 @@
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/StripPosition.h"
+#include "forms/frmOption.h"
 #include "lang/TSLanguage.h"
+#include "platform/FileAccessBackend.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
@@ -23,11 +25,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <exception>
-
 
 TMainForm *MainForm = nullptr;
 
@@ -104,7 +106,7 @@ TMainForm::~TMainForm()
 void TMainForm::createComponents(const QString &settingsFolder)
 {
     // The file is read before anything else is built.
-    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, this);
+    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
     JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
@@ -188,7 +190,8 @@ void TMainForm::createActions()
                            &TMainForm::acLanguageExecute);
     acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
                              &TMainForm::acLanguageExecute);
-    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture, nullptr);
+    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture,
+                            &TMainForm::acOptionExecute);
     acHelp = createAction(QStringLiteral("acHelp"), QStringLiteral("도움말"), helpPicture,
                           &TMainForm::acHelpExecute);
     acQnA = createAction(QStringLiteral("acQnA"), QStringLiteral("Q&&A 게시판"), qnaPicture,
@@ -456,6 +459,29 @@ void TMainForm::TaskbarCreated()
     }
 }
 
+void TMainForm::acOptionExecute(QObject *)
+{
+    if (OptionForm) {
+        OptionForm->raise();
+        OptionForm->activateWindow();
+        return;
+    }
+    // Destroyed and forgotten however the command ends.
+    struct OpenDialog {
+        QPointer<TOptionForm> form;
+        ~OpenDialog()
+        {
+            OptionForm = nullptr;
+            delete form;
+        }
+    } dialog{new TOptionForm(this)};
+    OptionForm = dialog.form;
+    if (dialog.form->exec() == QDialog::Accepted) {
+        ApplySettings();
+        JvFormStorage1->saveSettings();
+    }
+}
+
 void TMainForm::acHelpExecute(QObject *)
 {
     openMakerPage(MakerSite::helpPage());
@@ -511,7 +537,10 @@ void TMainForm::scheduleColourKey()
 void TMainForm::applyColourKey()
 {
     m_colourKeyPending = false;
-    QImage picture(size(), QImage::Format_RGB32);
+    // In device pixels: the letters are drawn at that resolution on screen.
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(colourKey);
     render(&picture);
     m_platform.windows->applyColourKey(*windowHandle(), picture, colourKey);

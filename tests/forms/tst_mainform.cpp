@@ -1,5 +1,6 @@
 // The main window on a real X server with openbox and trayer: splash, strip,
 // colour key, live lock keys and tray icons, as other clients see them.
+#include "Backdrop.h"
 #include "XSession.h"
 
 #include "controls/ImageList.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -25,15 +25,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Counts the mouse presses that reach it: the window below the strip.
-class Backdrop : public QWidget {
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent *) override { ++presses; }
-};
 
 // The one seam mocked here: a keyboard that fails, as no real X server will,
 // until it is told to recover (with every lock off).
@@ -83,6 +74,7 @@ private slots:
     void stripLayout_data();
     void stripLayout();
     void positionOutsideTheTableKeepsTheWindow();
+    void windowsProgramsFileFindsItsKoreanFont();
     void whitePassesClicksLettersDoNot();
     void monitorFollowsKeys_data();
     void monitorFollowsKeys();
@@ -240,6 +232,23 @@ void MainFormTest::stripLayout()
     QCOMPARE(strip.topLeft(), QPoint(lefts[column], tops[row]));
 }
 
+// The Windows program writes a Korean font name in code page 949, one
+// reference per byte: the strip still finds that font.
+void MainFormTest::windowsProgramsFileFindsItsKoreanFont()
+{
+    QFile file(m_folder->filePath("VuderAri.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n"
+               "  <KelvoLDE>\r\n    <FormVersion>0</FormVersion>\r\n"
+               "    <FontName>&#xB3;&#xAA;&#xB4;&#xAE;&#xB0;&#xED;&#xB5;&#xF1;</FontName>\r\n"
+               "    <FontSize>12</FontSize>\r\n  </KelvoLDE>\r\n</Configuration>\r\n");
+    file.close();
+    startStrip();
+    const QFont font = part<ShadowLabel>("RxLabel1")->font();
+    QCOMPARE(font.family(), QStringLiteral("나눔고딕"));
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("NanumGothic"));
+}
+
 void MainFormTest::positionOutsideTheTableKeepsTheWindow()
 {
     startForm();
@@ -258,7 +267,6 @@ void MainFormTest::positionOutsideTheTableKeepsTheWindow()
 void MainFormTest::whitePassesClicksLettersDoNot()
 {
     Backdrop below;
-    below.setGeometry(0, 0, 1024, 768);
     below.show();
     QVERIFY(QTest::qWaitForWindowExposed(&below));
     startStrip();
@@ -288,7 +296,8 @@ void MainFormTest::whitePassesClicksLettersDoNot()
     clickAt(letter);
     QCOMPARE(below.presses, 1);
     // And on the screen a white pixel of the strip shows what is below.
-    below.setStyleSheet("background: rgb(10, 20, 200);");
+    below.setColor(QColor(10, 20, 200));
+    below.update();
     QTest::qWait(200);
     const QImage shot = m_form->screen()->grabWindow(0).toImage();
     QCOMPARE(shot.pixelColor(white), QColor(10, 20, 200));
