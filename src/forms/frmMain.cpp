@@ -13,7 +13,9 @@
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/StripPosition.h"
+#include "forms/frmOption.h"
 #include "lang/TSLanguage.h"
+#include "platform/FileAccessBackend.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
@@ -21,11 +23,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <exception>
-
 
 TMainForm *MainForm = nullptr;
 
@@ -102,7 +104,7 @@ TMainForm::~TMainForm()
 void TMainForm::createComponents(const QString &settingsFolder)
 {
     // The file is read before anything else is built.
-    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, this);
+    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
     JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
@@ -184,7 +186,8 @@ void TMainForm::createActions()
                            &TMainForm::acLanguageExecute);
     acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
                              &TMainForm::acLanguageExecute);
-    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture, nullptr);
+    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture,
+                            &TMainForm::acOptionExecute);
     acHelp = createAction(QStringLiteral("acHelp"), QStringLiteral("도움말"), helpPicture,
                           &TMainForm::acHelpExecute);
     acQnA = createAction(QStringLiteral("acQnA"), QStringLiteral("Q&&A 게시판"), qnaPicture,
@@ -446,6 +449,29 @@ void TMainForm::TaskbarCreated()
             }
         }
     } catch (const std::exception &) {
+    }
+}
+
+void TMainForm::acOptionExecute(QObject *)
+{
+    if (OptionForm) {
+        OptionForm->raise();
+        OptionForm->activateWindow();
+        return;
+    }
+    // Destroyed and forgotten however the command ends.
+    struct OpenDialog {
+        QPointer<TOptionForm> form;
+        ~OpenDialog()
+        {
+            OptionForm = nullptr;
+            delete form;
+        }
+    } dialog{new TOptionForm(this)};
+    OptionForm = dialog.form;
+    if (dialog.form->exec() == QDialog::Accepted) {
+        ApplySettings();
+        JvFormStorage1->saveSettings();
     }
 }
 
