@@ -31,6 +31,7 @@ public:
     ~TMainForm() override;
 
     FormStorage &storage() const { return *JvFormStorage1; }
+    Platform &platform() const { return m_platform; }
 
     TSLanguage &translator() const { return *SLanguage; }
 
