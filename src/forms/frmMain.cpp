@@ -13,6 +13,7 @@
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/StripPosition.h"
+#include "forms/frmAbout.h"
 #include "lang/TSLanguage.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
@@ -192,7 +193,8 @@ void TMainForm::createActions()
     acQnA->setHint(QStringLiteral("Q&&A 게시판"));
     acDonate = createAction(QStringLiteral("acDonate"), QStringLiteral("Donate"), donatePicture,
                             &TMainForm::acDonateExecute);
-    acAbout = createAction(QStringLiteral("acAbout"), QStringLiteral("등록 정보"), aboutPicture, nullptr);
+    acAbout = createAction(QStringLiteral("acAbout"), QStringLiteral("등록 정보"), aboutPicture,
+                           &TMainForm::acAboutExecute);
     acExit = createAction(QStringLiteral("acExit"), QStringLiteral("종료"), exitPicture,
                           &TMainForm::acExitExecute);
 }
@@ -467,6 +469,11 @@ void TMainForm::acDonateExecute(QObject *)
 void TMainForm::openMakerPage(const QString &address)
 {
     m_platform.shell->open(windowHandle(), address, Shell::ShowCommand::ShowNormal);
+}
+
+void TMainForm::acAboutExecute(QObject *)
+{
+    executeAboutBox(*this);
 }
 
 void TMainForm::acExitExecute(QObject *)
