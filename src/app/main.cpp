@@ -43,10 +43,14 @@ int main(int argc, char **argv)
     const std::unique_ptr<Platform> platform = createPlatform();
     TMainForm mainForm(*platform, programFolder());
 
-    // Ending the session takes the path of the exit command.
+    // Ending the session takes the path of the exit command. The session
+    // manager also asks for the data at checkpoints and at log-outs that may
+    // still be cancelled: that only saves; its end of the session closes the
+    // window through the toolkit.
     TerminationRequests termination;
     QObject::connect(&termination, &TerminationRequests::requested, &mainForm, &QWidget::close);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
+                     &TMainForm::QueryEndSession);
 
     mainForm.show();
     return QApplication::exec();

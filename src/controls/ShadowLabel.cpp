@@ -1,8 +1,12 @@
 #include "controls/ShadowLabel.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 namespace {
 
@@ -10,17 +14,48 @@ constexpr int textFlags = Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::AlignL
 constexpr int leftMargin = 1;
 constexpr int shadowOffset = 1;
 
-// The caption as drawn: a single ampersand only marks the next character.
-QString drawnText(const QString &caption)
-{
+// The caption as drawn: a single ampersand only marks the next character,
+// which is underlined.
+struct DrawnCaption {
     QString text;
-    text.reserve(caption.size());
+    QList<qsizetype> marked; // indices into text
+};
+
+DrawnCaption drawnCaption(const QString &caption)
+{
+    DrawnCaption drawn;
+    drawn.text.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && ++i == caption.size())
-            break;
-        text += caption[i];
+        if (caption[i] == QLatin1Char('&')) {
+            if (++i == caption.size())
+                break;
+            if (caption[i] != QLatin1Char('&'))
+                drawn.marked.append(drawn.text.size());
+        }
+        drawn.text += caption[i];
     }
-    return text;
+    return drawn;
+}
+
+// Qt draws scaled glyphs above a size (64 device pixels) as outlines, and
+// fills those blended whatever the font asks for; so they are filled here.
+bool drawnAsOutline(const QPainter &painter)
+{
+    const QTransform &transform = painter.deviceTransform();
+    if (transform.type() <= QTransform::TxTranslate)
+        return false;
+    const qreal scale = std::sqrt(std::abs(transform.determinant()));
+    constexpr qreal largestGlyph = 32; // well below Qt's limit
+    return painter.fontInfo().pixelSize() * scale > largestGlyph;
+}
+
+// The caption is drawn with whole pixels only, as Windows draws its bitmap
+// fonts: a blended edge pixel is neither the letter's colour nor the white
+// that a colour key cuts away, so it would show as a pale fringe.
+QFont drawingFont(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+    return font;
 }
 
 } // namespace
@@ -53,8 +88,8 @@ void ShadowLabel::setFontColor(const QColor &color)
 
 QSize ShadowLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(drawnText(m_caption));
+    const QFontMetrics metrics(drawingFont(font()));
+    const int textWidth = metrics.horizontalAdvance(drawnCaption(m_caption).text);
     return {textWidth + 2 * leftMargin + shadowOffset, metrics.height() + shadowOffset};
 }
 
@@ -67,12 +102,31 @@ void ShadowLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    painter.setFont(font());
-    const QRect textRect = rect().adjusted(leftMargin, 0, 0, 0);
-    painter.setPen(m_shadowColor);
-    painter.drawText(textRect.translated(shadowOffset, shadowOffset), textFlags, m_caption);
-    painter.setPen(m_fontColor);
-    painter.drawText(textRect, textFlags, m_caption);
+    painter.setFont(drawingFont(font()));
+    const QPoint textOrigin(leftMargin, 0);
+    drawCaption(painter, textOrigin + QPoint(shadowOffset, shadowOffset), m_shadowColor);
+    drawCaption(painter, textOrigin, m_fontColor);
+}
+
+void ShadowLabel::drawCaption(QPainter &painter, QPoint topLeft, const QColor &color) const
+{
+    if (!drawnAsOutline(painter)) {
+        painter.setPen(color);
+        painter.drawText(QRect(topLeft, size()), textFlags, m_caption);
+        return;
+    }
+    const DrawnCaption drawn = drawnCaption(m_caption);
+    const QFontMetricsF metrics(painter.font());
+    const qreal baseline = topLeft.y() + metrics.ascent();
+    QPainterPath outline;
+    outline.addText(topLeft.x(), baseline, painter.font(), drawn.text);
+    for (qsizetype index : drawn.marked) {
+        outline.addRect(topLeft.x() + metrics.horizontalAdvance(drawn.text.left(index)),
+                        baseline + metrics.underlinePos(),
+                        metrics.horizontalAdvance(drawn.text.at(index)), metrics.lineWidth());
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(outline, color);
 }
 
 void ShadowLabel::changeEvent(QEvent *event)

@@ -4,8 +4,12 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 // A text label that draws its caption a second time as a shadow, 1 pixel to
 // the right and below, on an opaque background, and sizes itself to its text.
+// Text is drawn in whole pixels of its colours, never blended with the
+// background, so that a colour key leaves exactly the letters.
 // An ampersand underlines the next character; a double one draws one.
 class ShadowLabel : public QWidget {
     Q_OBJECT
@@ -33,6 +37,7 @@ protected:
 
 private:
     void autoSize();
+    void drawCaption(QPainter &painter, QPoint topLeft, const QColor &color) const;
 
     QString m_caption;
     QColor m_fontColor = Qt::black;

@@ -481,6 +481,11 @@ void TMainForm::acExitExecute(QObject *)
     close();
 }
 
+void TMainForm::QueryEndSession()
+{
+    JvFormStorage1->closeAccepted();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
@@ -506,7 +511,10 @@ void TMainForm::scheduleColourKey()
 void TMainForm::applyColourKey()
 {
     m_colourKeyPending = false;
-    QImage picture(size(), QImage::Format_RGB32);
+    // In device pixels: the letters are drawn at that resolution on screen.
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(colourKey);
     render(&picture);
     m_platform.windows->applyColourKey(*windowHandle(), picture, colourKey);

@@ -51,6 +51,10 @@ public:
                          QPoint position);
     // A new tray host took over: put the shown icons back.
     void TaskbarCreated();
+    // The session may end soon: a checkpoint, or a log-out that another
+    // program can still cancel. The settings are saved as for an accepted
+    // close; the window stays until the session really ends and closes it.
+    void QueryEndSession();
 
     // Tray menu commands; the sender is the action.
     void acHelpExecute(QObject *sender);

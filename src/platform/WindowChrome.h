@@ -14,9 +14,10 @@ public:
     // or pager entry, ever.
     virtual void hideFromTaskbar(QWindow &window) = 0;
 
-    // Every pixel of `content` (the window's picture at its logical size)
-    // that is exactly `key` becomes see-through and passes the mouse to the
-    // windows below; every other pixel is opaque. Call again whenever what
-    // the window shows changes.
+    // Every pixel of `content` (the window's picture, best in its device
+    // pixels: size and devicePixelRatio as the window's) that is exactly `key`
+    // becomes see-through and passes the mouse to the windows below; every
+    // other pixel is opaque. All of the key colour leaves nothing of the
+    // window on screen. Call again whenever what the window shows changes.
     virtual void applyColourKey(QWindow &window, const QImage &content, QRgb key) = 0;
 };

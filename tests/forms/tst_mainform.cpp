@@ -1,5 +1,6 @@
 // The main window on a real X server with openbox and trayer: splash, strip,
 // colour key, live lock keys and tray icons, as other clients see them.
+#include "Backdrop.h"
 #include "XSession.h"
 
 #include "controls/ImageList.h"
@@ -12,7 +13,6 @@
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -24,15 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Counts the mouse presses that reach it: the window below the strip.
-class Backdrop : public QWidget {
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent *) override { ++presses; }
-};
 
 // The one seam mocked here: a keyboard that fails, as no real X server will.
 class FailingKeyboard : public Keyboard {
@@ -234,7 +225,6 @@ void MainFormTest::positionOutsideTheTableKeepsTheWindow()
 void MainFormTest::whitePassesClicksLettersDoNot()
 {
     Backdrop below;
-    below.setGeometry(0, 0, 1024, 768);
     below.show();
     QVERIFY(QTest::qWaitForWindowExposed(&below));
     startStrip();
@@ -264,7 +254,8 @@ void MainFormTest::whitePassesClicksLettersDoNot()
     clickAt(letter);
     QCOMPARE(below.presses, 1);
     // And on the screen a white pixel of the strip shows what is below.
-    below.setStyleSheet("background: rgb(10, 20, 200);");
+    below.setColor(QColor(10, 20, 200));
+    below.update();
     QTest::qWait(200);
     const QImage shot = m_form->screen()->grabWindow(0).toImage();
     QCOMPARE(shot.pixelColor(white), QColor(10, 20, 200));

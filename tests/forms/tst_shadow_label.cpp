@@ -13,6 +13,8 @@ private slots:
     void sizesToItsCaption();
     void followsItsFont();
     void drawsCaptionOverSilverShadow();
+    void drawsWholePixelsOnly_data();
+    void drawsWholePixelsOnly();
     void reportsWhatChangesItsLook();
 };
 
@@ -90,6 +92,48 @@ void ShadowLabelTest::drawsCaptionOverSilverShadow()
     for (int x = 0; x < picture.width(); ++x)
         silverBelow |= picture.pixelColor(x, lastGreenRow + 1) == QColor(192, 192, 192);
     QVERIFY(silverBelow);
+}
+
+void ShadowLabelTest::drawsWholePixelsOnly_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<qreal>("scale");
+    for (qreal scale : {1.0, 1.5, 2.0}) {
+        for (int points : {3, 8, 14, 30, 72})
+            QTest::addRow("%d points at %.1f", points, scale) << points << scale;
+    }
+}
+
+// Not a pixel blended with the background at any size or scale: only the
+// caption's and the shadow's colours and the background's white.
+void ShadowLabelTest::drawsWholePixelsOnly()
+{
+    QFETCH(int, points);
+    QFETCH(qreal, scale);
+    ShadowLabel label("&Caps Lock");
+    QPalette white = label.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    label.setPalette(white);
+    QFont font("DejaVu Sans", points);
+    font.setBold(true);
+    label.setFont(font);
+    label.setFontColor(QColor(0, 255, 0));
+    QImage picture(label.size() * scale, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::red);
+    label.render(&picture);
+
+    const QList<QRgb> drawn{qRgb(255, 255, 255), qRgb(0, 255, 0), qRgb(192, 192, 192)};
+    QList<int> counts(drawn.size());
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const qsizetype which = drawn.indexOf(picture.pixel(x, y));
+            QVERIFY2(which >= 0, qPrintable(QString("(%1,%2) is %3").arg(x).arg(y).arg(
+                                     QColor(picture.pixel(x, y)).name())));
+            ++counts[which];
+        }
+    }
+    QVERIFY(counts[1] > 0 && counts[2] > 0);
 }
 
 void ShadowLabelTest::reportsWhatChangesItsLook()

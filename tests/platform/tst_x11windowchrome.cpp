@@ -43,6 +43,13 @@ bool hasStates(const QWindow &window, const QStringList &states)
                        [&](const QString &state) { return now.contains(state); });
 }
 
+// Mapped, whether or not anything of it shows.
+bool isViewable(const QWindow &window)
+{
+    return XSession::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())})
+        .contains(QStringLiteral("IsViewable"));
+}
+
 } // namespace
 
 class X11WindowChromeTest : public QObject {
@@ -150,6 +157,19 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     click(strip, second.center());
     QTRY_COMPARE(below.presses + strip.presses, 7);
     QCOMPARE(below.presses, 4);
+    QCOMPARE(strip.presses, 3);
+
+    // A picture all of the key colour leaves nothing to take a click (the
+    // toolkit would take an empty mask for none), also in a re-created window.
+    chrome.applyColourKey(strip, pictureWithBlock(QRect(), pictureScale), white);
+    click(strip, first.center());
+    click(strip, second.center());
+    QTRY_COMPARE(below.presses + strip.presses, 9);
+    strip.destroy();
+    strip.show();
+    QTRY_VERIFY(isViewable(strip));
+    click(strip, second.center());
+    QTRY_COMPARE(below.presses + strip.presses, 10);
     QCOMPARE(strip.presses, 3);
 }
 
