@@ -8,9 +8,10 @@
 
 namespace {
 
+// As the reference reader: white space, and the old end-of-file mark.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 bool isLineEnd(char c)
@@ -65,7 +66,9 @@ void IniFile::parse()
     if (!m_utf8)
         m_cp949 = std::make_unique<Cp949Decoder>();
 
-    Section *current = nullptr;
+    // Keys before the first header belong to a section without a name.
+    m_firstSection.insert(QString(), 0);
+    Section *current = &m_sections.emplace_back();
     while (at < end) {
         while (at < end && isLineEnd(m_bytes[at]))
             ++at;

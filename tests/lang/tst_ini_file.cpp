@@ -60,6 +60,12 @@ void IniFileTest::value_data()
     QTest::addRow("CR LF runs") << QByteArray("[S]\r\n\r\n\r\rk=v\r\n") << "S" << "k" << "v";
     QTest::addRow("no line end at the end") << QByteArray("[S]\nk=v") << "S" << "k" << "v";
     QTest::addRow("key before any section") << QByteArray("k=v\n[S]\n") << "S" << "k" << "";
+    QTest::addRow("key before any section, nameless section")
+        << QByteArray("k=v\n[S]\n") << "" << "k" << "v";
+    QTest::addRow("empty header after the nameless section") << QByteArray("[]\nk=v\n") << ""
+                                                             << "k" << "";
+    QTest::addRow("vertical tab, form feed and end-of-file mark are blanks")
+        << QByteArray("[S]\n\vk\f=\tv \x1A\n") << "S" << "k" << "v";
     QTest::addRow("missing section") << QByteArray("[S]\nk=v\n") << "T" << "k" << "";
     QTest::addRow("missing key") << QByteArray("[S]\nk=v\n") << "S" << "j" << "";
     QTest::addRow("empty value") << QByteArray("[S]\nk=\n") << "S" << "k" << "";

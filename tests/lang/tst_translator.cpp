@@ -3,6 +3,7 @@
 #include "controls/Action.h"
 #include "controls/MenuItem.h"
 #include "controls/Picture.h"
+#include "controls/SImage.h"
 #include "controls/ShadowLabel.h"
 #include "lang/Hint.h"
 #include "lang/TSLanguage.h"
@@ -67,6 +68,7 @@ public:
         auto *picture = new Picture(QStringLiteral("Image1"), this);
         picture->setText(designText);
         setHint(*picture, designHint);
+        component<TSImage>(this, QStringLiteral("SImage1"))->setText(designText);
         component<QLabel>(this, QStringLiteral("lblLabel"))->setText(designText);
         component<QPushButton>(this, QStringLiteral("btnOK"))->setText(designText);
         component<QCheckBox>(this, QStringLiteral("cbCheck"))->setText(designText);
@@ -193,6 +195,8 @@ void TranslatorTest::componentTexts_data()
                                                  << "upper" << "upper";
     QTest::addRow("picture: caption with & becomes the hint")
         << QByteArray("Image1=Pay&Pal|unused") << "Image1" << same << "Pay&Pal";
+    QTest::addRow("link picture is a picture") << QByteArray("simage1=Donate&|unused") << "SImage1"
+                                               << same << "Donate&";
     QTest::addRow("menu item: caption only") << QByteArray("mnItem=Item|tip") << "mnItem" << "Item"
                                              << designHint;
     QTest::addRow("menu item: - makes a separator") << QByteArray("mnItem=-") << "mnItem"
