@@ -12,8 +12,10 @@
 #include "forms/ErrorBox.h"
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
+#include "forms/OpenOnce.h"
 #include "forms/StripPosition.h"
 #include "forms/frmAbout.h"
+#include "forms/frmOption.h"
 #include "lang/TSLanguage.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
@@ -26,7 +28,6 @@
 #include <QWindow>
 
 #include <exception>
-
 
 TMainForm *MainForm = nullptr;
 
@@ -185,7 +186,8 @@ void TMainForm::createActions()
                            &TMainForm::acLanguageExecute);
     acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
                              &TMainForm::acLanguageExecute);
-    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture, nullptr);
+    acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture,
+                            &TMainForm::acOptionExecute);
     acHelp = createAction(QStringLiteral("acHelp"), QStringLiteral("도움말"), helpPicture,
                           &TMainForm::acHelpExecute);
     acQnA = createAction(QStringLiteral("acQnA"), QStringLiteral("Q&&A 게시판"), qnaPicture,
@@ -448,6 +450,15 @@ void TMainForm::TaskbarCreated()
             }
         }
     } catch (const std::exception &) {
+    }
+}
+
+void TMainForm::acOptionExecute(QObject *)
+{
+    const auto result = openOnce(OptionForm, [this] { return std::make_unique<TOptionForm>(this); });
+    if (result == QDialog::Accepted) {
+        ApplySettings();
+        JvFormStorage1->saveSettings();
     }
 }
 

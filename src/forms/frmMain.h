@@ -55,6 +55,9 @@ public:
     // program can still cancel. The settings are saved as for an accepted
     // close; the window stays until the session really ends and closes it.
     void QueryEndSession();
+    // The options command: one options dialog at a time, modal; on OK the
+    // settings are applied and saved once more.
+    void acOptionExecute(QObject *sender);
 
     // Tray menu commands; the sender is the action.
     void acHelpExecute(QObject *sender);

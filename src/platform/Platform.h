@@ -2,6 +2,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
+#include "platform/SessionAutostart.h"
 #include "platform/Shell.h"
 #include "platform/SystemLocale.h"
 #include "platform/TrayHostWatcher.h"
@@ -15,6 +16,7 @@ struct Platform {
     std::unique_ptr<WindowChrome> windows;
     std::unique_ptr<Screen> screen;
     std::unique_ptr<TrayHostWatcher> trayHost;
+    std::unique_ptr<SessionAutostart> autostart;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<SystemLocale> locale;
 };

@@ -6,6 +6,7 @@
 #include "platform/x11/X11Shell.h"
 #include "platform/x11/X11TrayHostWatcher.h"
 #include "platform/x11/X11WindowChrome.h"
+#include "platform/xdg/XdgAutostart.h"
 
 std::unique_ptr<Platform> createPlatform()
 {
@@ -14,6 +15,7 @@ std::unique_ptr<Platform> createPlatform()
     platform->windows = std::make_unique<X11WindowChrome>();
     platform->screen = std::make_unique<X11Screen>();
     platform->trayHost = std::make_unique<X11TrayHostWatcher>();
+    platform->autostart = std::make_unique<XdgAutostart>();
     platform->shell = std::make_unique<X11Shell>();
     platform->locale = std::make_unique<PosixSystemLocale>();
     return platform;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Starting the program with the user's desktop session, and the maker's own
+// record of that choice.
+class SessionAutostart {
+public:
+    virtual ~SessionAutostart() = default;
+
+    // Writes the value "AutoStart", 1 or 0, into the maker's per-user
+    // settings. Throws std::runtime_error with the message
+    // "Failed to set data for 'AutoStart'" when it cannot be written.
+    virtual void writeAutoStartValue(bool on) = 0;
+
+    // Makes the user's next desktop sessions start `programFile` (its full
+    // path, which may hold any character), or no longer start it. Failures
+    // are ignored: the choice is also kept in the settings file.
+    virtual void setStartsWithSession(bool on, const QString &programFile) = 0;
+};

@@ -1,0 +1,95 @@
+#include "platform/xdg/XdgAutostart.h"
+
+#include "platform/xdg/DesktopEntry.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <stdexcept>
+
+namespace {
+
+const QString entryName = QStringLiteral("VuderARI");
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback under home.
+QString baseFolder(const char *variable, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::homePath() + QLatin1Char('/') + fallback;
+}
+
+bool writeAtomically(const QString &path, const QByteArray &content)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+}
+
+// The program's icon as a picture file the entry can name; false when there is none.
+bool writeIcon(const QString &path)
+{
+    const QIcon icon = QGuiApplication::windowIcon();
+    if (icon.isNull())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    return buffer.open(QIODevice::WriteOnly) && icon.pixmap(48, 48).save(&buffer, "PNG")
+           && writeAtomically(path, png);
+}
+
+QByteArray entryContent(const QString &programFile, const QString &icon)
+{
+    QString text = QStringLiteral("[Desktop Entry]\n"
+                                  "Type=Application\n"
+                                  "Version=1.0\n"
+                                  "Name=Kelvo LED\n"
+                                  "Comment=Shows the state of Caps Lock, Num Lock and Scroll Lock\n");
+    if (!icon.isEmpty())
+        text += QStringLiteral("Icon=") + DesktopEntry::escapeString(icon) + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + DesktopEntry::execLine(programFile) + QLatin1Char('\n');
+    text += QStringLiteral("Terminal=false\n");
+    return text.toUtf8();
+}
+
+} // namespace
+
+QString XdgAutostart::entryPath()
+{
+    return baseFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/autostart/")
+           + entryName + QStringLiteral(".desktop");
+}
+
+QString XdgAutostart::iconPath()
+{
+    return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"))
+           + QStringLiteral("/icons/hicolor/48x48/apps/") + entryName + QStringLiteral(".png");
+}
+
+void XdgAutostart::writeAutoStartValue(bool on)
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, entryName);
+    settings.setValue(QStringLiteral("AutoStart"), on ? 1 : 0);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw std::runtime_error("Failed to set data for 'AutoStart'");
+}
+
+void XdgAutostart::setStartsWithSession(bool on, const QString &programFile)
+{
+    if (!on) {
+        QFile::remove(entryPath());
+        QFile::remove(iconPath());
+        return;
+    }
+    const QString icon = iconPath();
+    writeAtomically(entryPath(), entryContent(programFile, writeIcon(icon) ? icon : QString()));
+}

@@ -1,0 +1,191 @@
+// The session autostart as freedesktop desktops see it: the entry checked by
+// desktop-file-validate and started by a real launcher (gio launch), and the
+// maker's settings file.
+#include "platform/xdg/XdgAutostart.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a tool; its output and exit status.
+std::pair<int, QString> run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return {-1, QStringLiteral("did not end")};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+// A stand-in program that writes what it was started as, one argument a line.
+void writeRecordingProgram(const QString &path, const QString &record)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + record.toUtf8() + "'\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+} // namespace
+
+class XdgAutostartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void entryStartsExactlyTheProgram_data();
+    void entryStartsExactlyTheProgram();
+    void offRemovesEntryAndIcon();
+    void configHomeNotAbsoluteFallsBackToHome();
+    void unwritableAutostartFolderIsIgnored();
+    void autoStartValue();
+    void autoStartValueUnwritableThrows();
+
+private:
+    QString configHome() const { return m_home->filePath(QStringLiteral("config")); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    XdgAutostart m_autostart;
+};
+
+void XdgAutostartTest::initTestCase()
+{
+    QPixmap picture(48, 48);
+    picture.fill(QColor(230, 120, 20));
+    QGuiApplication::setWindowIcon(QIcon(picture));
+}
+
+void XdgAutostartTest::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("HOME", m_home->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+    qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toUtf8());
+    // Qt reads its settings folder once; point it at this case's one.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome());
+}
+
+void XdgAutostartTest::entryStartsExactlyTheProgram_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<bool>("launch");
+    QTest::addRow("plain") << "bin/kelvo-led" << true;
+    QTest::addRow("blanks") << "Program Files/Kelvo LED/kelvo led" << true;
+    QTest::addRow("quotes and shell characters")
+        << "a \"quoted\" 'name'/$HOME `id` ; & | * ?/kelvo-led" << true;
+    QTest::addRow("backslash, tab") << "back\\slash/tab\there/kelvo-led" << true;
+    QTest::addRow("non-ASCII") << "프로그램/Kelvo LED ünïcode/kelvo-led" << true;
+    // Escaped as the format demands ("%%"); gio looks for the program before
+    // it reads the escape, so it cannot start this one.
+    QTest::addRow("percent field codes") << "%f %u %%/kelvo-led" << false;
+}
+
+void XdgAutostartTest::entryStartsExactlyTheProgram()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(bool, launch);
+    const QString program = m_home->filePath(relativePath);
+    const QString record = m_home->filePath(QStringLiteral("started-as"));
+    writeRecordingProgram(program, record);
+
+    m_autostart.setStartsWithSession(true, program);
+
+    const QString entry = configHome() + QStringLiteral("/autostart/VuderARI.desktop");
+    QCOMPARE(XdgAutostart::entryPath(), entry);
+    const auto [status, complaints] = run(QStringLiteral("desktop-file-validate"), {entry});
+    QVERIFY2(status == 0 && complaints.trimmed().isEmpty(),
+             qPrintable(complaints + QString::fromUtf8(contents(entry))));
+    const QByteArray text = contents(entry);
+    QVERIFY(text.contains("\nName=Kelvo LED\n"));
+    QVERIFY(text.contains("\nIcon=" + XdgAutostart::iconPath().toUtf8() + "\n"));
+    QVERIFY(!QPixmap(XdgAutostart::iconPath()).isNull());
+
+    if (!launch) {
+        QVERIFY(text.contains("%%f %%u %%%%"));
+        return;
+    }
+    // A launcher starts exactly that file, without arguments.
+    const auto [launched, output] = run(QStringLiteral("gio"), {QStringLiteral("launch"), entry});
+    QVERIFY2(launched == 0, qPrintable(output));
+    QTRY_COMPARE(QString::fromUtf8(contents(record)), program + QLatin1Char('\n'));
+}
+
+void XdgAutostartTest::offRemovesEntryAndIcon()
+{
+    m_autostart.setStartsWithSession(true, QStringLiteral("/usr/bin/kelvo-led"));
+    QVERIFY(QFile::exists(XdgAutostart::entryPath()));
+    QVERIFY(QFile::exists(XdgAutostart::iconPath()));
+    m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"));
+    QVERIFY(!QFile::exists(XdgAutostart::entryPath()));
+    QVERIFY(!QFile::exists(XdgAutostart::iconPath()));
+    // Off when already off is no failure.
+    m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"));
+}
+
+void XdgAutostartTest::configHomeNotAbsoluteFallsBackToHome()
+{
+    for (const QByteArray &value : {QByteArray("relative/config"), QByteArray()}) {
+        qputenv("XDG_CONFIG_HOME", value);
+        QCOMPARE(XdgAutostart::entryPath(),
+                 m_home->path() + QStringLiteral("/.config/autostart/VuderARI.desktop"));
+    }
+}
+
+void XdgAutostartTest::unwritableAutostartFolderIsIgnored()
+{
+    // A file where the folder should be stops even root.
+    QVERIFY(QDir().mkpath(configHome()));
+    QFile blocker(configHome() + QStringLiteral("/autostart"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a folder");
+    blocker.close();
+
+    m_autostart.setStartsWithSession(true, QStringLiteral("/usr/bin/kelvo-led"));
+    m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"));
+    QCOMPARE(contents(blocker.fileName()), QByteArray("not a folder"));
+}
+
+void XdgAutostartTest::autoStartValue()
+{
+    const QString file = configHome() + QStringLiteral("/VuderARI.conf");
+    m_autostart.writeAutoStartValue(true);
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value("AutoStart").toInt(), 1);
+    m_autostart.writeAutoStartValue(false);
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value("AutoStart").toInt(), 0);
+}
+
+void XdgAutostartTest::autoStartValueUnwritableThrows()
+{
+    QFile blocker(configHome());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        m_autostart.writeAutoStartValue(true);
+        QFAIL("no error");
+    } catch (const std::runtime_error &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QString("Failed to set data for 'AutoStart'"));
+    }
+}
+
+QTEST_MAIN(XdgAutostartTest)
+#include "tst_xdg_autostart.moc"
