@@ -101,6 +101,8 @@ void PrevInstanceDisplayTest::secondStartLeavesTheStripAlone()
 
     QProcess &first = start();
     QVERIFY(XSession::waitForTrayIcons(3, waitMs));
+    // The icons can show a moment before the strip has left the splash's place.
+    QTRY_VERIFY(!programWindows().join(' ').contains("189x34"));
     const QStringList windows = programWindows();
     const std::vector<QPoint> icons = XSession::trayIcons();
     QVERIFY(!windows.isEmpty());
