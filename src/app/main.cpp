@@ -1,6 +1,5 @@
 #include "app/PrevInstance.h"
 #include "controls/DesignFonts.h"
-#include "forms/MainFormArt.h"
 #include "forms/frmMain.h"
 #include "platform/DisplayCheck.h"
 #include "platform/Platform.h"
@@ -35,7 +34,6 @@ int main(int argc, char **argv)
     QApplication app(commandLine.argc, commandLine.argv.data());
     prevInstance.ReceiveInstanceMessages();
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
-    QApplication::setWindowIcon(MainFormArt::programIcon());
     substituteDesignFonts();
     // The program ends when its main window closes, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);
