@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -32,6 +33,9 @@ int main(int argc, char **argv)
     }
 
     QApplication app(commandLine.argc, commandLine.argv.data());
+    // Qt paints large shapes on pooled threads, which would then idle for half
+    // a minute; the program paints seldom, so they end as soon as they are done.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
     prevInstance.ReceiveInstanceMessages();
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
     substituteDesignFonts();
