@@ -67,6 +67,12 @@ for ((round = 0; round < runs; round++)); do
     done
 done
 
+# X traffic of the first 3 s, each alone, through a counting relay.
+for name in "${names[@]}"; do
+    # shellcheck disable=SC2086
+    "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes.$name"
+done
+
 # The three at once for memory, threads and CPU.
 declare -A pid
 for name in "${names[@]}"; do
@@ -110,12 +116,6 @@ for name in "${names[@]}"; do
     echo $(( (spent - idle_share) / restarts )) >"$work/restart.$name"
 done
 for name in "${names[@]}"; do kill "${pid[$name]}"; wait "${pid[$name]}" || true; done
-
-# X traffic of the first 3 s, each alone, through a counting relay.
-for name in "${names[@]}"; do
-    # shellcheck disable=SC2086
-    "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes.$name"
-done
 
 row() { # label unit file-stem [scale]
     local label=$1 unit=$2 stem=$3 scale=${4:-1} values=()
