@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -25,12 +26,34 @@
 
 namespace {
 
-// The one seam mocked here: a keyboard that fails, as no real X server will.
+// The one seam mocked here: a keyboard that fails, as no real X server will,
+// until it is told to recover (with every lock off).
 class FailingKeyboard : public Keyboard {
 public:
-    std::uint16_t keyState(LockKey) override { throw std::runtime_error("keyboard unplugged"); }
+    bool failing = true;
+    int reads = 0;
+
+    std::uint16_t keyState(LockKey) override
+    {
+        ++reads;
+        if (failing)
+            throw std::runtime_error("keyboard unplugged");
+        return 0;
+    }
     bool setLocked(LockKey, bool) override { return false; }
 };
+
+// The general error boxes open now.
+std::vector<QMessageBox *> openErrorBoxes()
+{
+    std::vector<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->objectName() == "GeneralErrorBox")
+            boxes.push_back(box);
+    }
+    return boxes;
+}
 
 QColor lime()
 {
@@ -51,6 +74,7 @@ private slots:
     void stripLayout_data();
     void stripLayout();
     void positionOutsideTheTableKeepsTheWindow();
+    void windowsProgramsFileFindsItsKoreanFont();
     void whitePassesClicksLettersDoNot();
     void monitorFollowsKeys_data();
     void monitorFollowsKeys();
@@ -61,6 +85,7 @@ private slots:
     void trayHostRestartBringsShownIconsBack();
     void closeRemovesTheIcons();
     void errorInHandlerShowsBoxAndGoesOn();
+    void failingMonitorShowsOneBoxAtATime();
 
 private:
     void startForm();
@@ -131,10 +156,10 @@ void MainFormTest::splashThenStrip()
     const QRect splash = stripOnScreen();
     QCOMPARE(splash.size(), QSize(189, 34));
     QCOMPARE(splash.topLeft(), QPoint((1024 - 189) / 2, (768 - 34) / 2));
-    const QStringList states = XSession::netWmState(m_form->winId());
-    QVERIFY2(states.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(states.join(' ')));
-    QVERIFY2(states.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(states.join(' ')));
-    QVERIFY2(states.contains("_NET_WM_STATE_ABOVE"), qPrintable(states.join(' ')));
+    // Not a window the window manager lists for taskbars and switchers.
+    QVERIFY(XSession::overrideRedirect(m_form->winId()));
+    const std::vector<unsigned long> listed = XSession::clientList();
+    QVERIFY(std::find(listed.begin(), listed.end(), m_form->winId()) == listed.end());
 
     // The banner shows, and for well over a second nothing else does.
     QImage shot = m_form->screen()->grabWindow(0).toImage();
@@ -149,7 +174,7 @@ void MainFormTest::splashThenStrip()
     const QRect strip = stripOnScreen();
     QCOMPARE(strip.top(), 10);
     QCOMPARE(strip.right() + 1, 1024 - 60);
-    QVERIFY(XSession::netWmState(m_form->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    QVERIFY(XSession::overrideRedirect(m_form->winId()));
 }
 
 void MainFormTest::stripLayout_data()
@@ -205,6 +230,23 @@ void MainFormTest::stripLayout()
     const int lefts[] = {40, 512 - strip.width() / 2, 1024 - strip.width() - 60};
     const int tops[] = {10, 384 - strip.height() / 2, 768 - strip.height() - 10};
     QCOMPARE(strip.topLeft(), QPoint(lefts[column], tops[row]));
+}
+
+// The Windows program writes a Korean font name in code page 949, one
+// reference per byte: the strip still finds that font.
+void MainFormTest::windowsProgramsFileFindsItsKoreanFont()
+{
+    QFile file(m_folder->filePath("VuderAri.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n"
+               "  <KelvoLDE>\r\n    <FormVersion>0</FormVersion>\r\n"
+               "    <FontName>&#xB3;&#xAA;&#xB4;&#xAE;&#xB0;&#xED;&#xB5;&#xF1;</FontName>\r\n"
+               "    <FontSize>12</FontSize>\r\n  </KelvoLDE>\r\n</Configuration>\r\n");
+    file.close();
+    startStrip();
+    const QFont font = part<ShadowLabel>("RxLabel1")->font();
+    QCOMPARE(font.family(), QStringLiteral("나눔고딕"));
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("NanumGothic"));
 }
 
 void MainFormTest::positionOutsideTheTableKeepsTheWindow()
@@ -275,8 +317,8 @@ void MainFormTest::monitorFollowsKeys_data()
                               << QStringList{"xdotool", "key", "Num_Lock"}
                               << QStringList{"xdotool", "key", "Num_Lock"};
     QTest::addRow("Scroll Lock") << "RxLabel3" << "JvTrayIcon3" << 4
-                                 << QStringList{"xset", "led", "named", "Scroll Lock"}
-                                 << QStringList{"xset", "-led", "named", "Scroll Lock"};
+                                 << QStringList{"xdotool", "key", "Scroll_Lock"}
+                                 << QStringList{"xdotool", "key", "Scroll_Lock"};
 }
 
 void MainFormTest::monitorFollowsKeys()
@@ -325,10 +367,15 @@ void MainFormTest::heldKeyCountsAsOn()
     startStrip();
     auto *scroll = part<TrayIcon>("JvTrayIcon3");
     QTRY_COMPARE(scroll->tag(), 1);
-    // Scroll Lock held down: its light stays off, yet it counts as on.
-    XSession::xdotool({"keydown", "Scroll_Lock"});
+    XSession::xdotool({"key", "Scroll_Lock"});
+    QTRY_VERIFY(XSession::leds().scroll);
     QTRY_COMPARE_WITH_TIMEOUT(scroll->tag(), 0, 1000);
-    QVERIFY(!XSession::leds().scroll);
+    // Pressed to turn it off: its light goes off, yet it counts as on until
+    // the key is released.
+    XSession::xdotool({"keydown", "Scroll_Lock"});
+    QTRY_VERIFY(!XSession::leds().scroll);
+    QTest::qWait(700);
+    QCOMPARE(scroll->tag(), 0);
     XSession::xdotool({"keyup", "Scroll_Lock"});
     QTRY_COMPARE_WITH_TIMEOUT(scroll->tag(), 1, 1000);
 }
@@ -446,6 +493,59 @@ void MainFormTest::errorInHandlerShowsBoxAndGoesOn()
     answer.start(50);
     // Each tick fails and is reported; the monitor goes on ticking.
     QTRY_VERIFY_WITH_TIMEOUT(boxes >= 2, 5000);
+}
+
+void MainFormTest::failingMonitorShowsOneBoxAtATime()
+{
+    auto keyboard = std::make_unique<FailingKeyboard>();
+    FailingKeyboard &failing = *keyboard;
+    m_platform->keyboard = std::move(keyboard);
+    startForm();
+    m_form->Timer1Timer();
+
+    // Watched from a timer: the box's own event loop runs the test's waits.
+    int mostOpen = 0;
+    int readsWhenOpened = -1;
+    int readsWhileOpen = 0;
+    int tagWhileOpen = -1;
+    bool answered = false;
+    QElapsedTimer sinceOpened;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const std::vector<QMessageBox *> boxes = openErrorBoxes();
+        mostOpen = std::max(mostOpen, int(boxes.size()));
+        if (boxes.size() > 1 || answered) {
+            // Enough seen: close them all, so that no nesting can hold the test.
+            for (QMessageBox *box : boxes)
+                box->accept();
+            answered = true;
+            return;
+        }
+        if (boxes.empty())
+            return;
+        if (!sinceOpened.isValid()) {
+            sinceOpened.start();
+            readsWhenOpened = failing.reads;
+        } else if (sinceOpened.elapsed() > 1500 && failing.failing) {
+            // The keyboard comes back while the box is still open.
+            readsWhileOpen = failing.reads - readsWhenOpened;
+            failing.failing = false;
+        } else if (sinceOpened.elapsed() > 2500) {
+            tagWhileOpen = part<TrayIcon>("JvTrayIcon1")->tag();
+            boxes.front()->accept();
+            answered = true;
+        }
+    });
+    watch.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 8000);
+    QTest::qWait(1000);
+
+    QCOMPARE(mostOpen, 1);
+    // Five ticks in 1.5 s, each failing: the monitor went on behind the box.
+    QVERIFY2(readsWhileOpen >= 3, qPrintable(QString::number(readsWhileOpen)));
+    // And once the keyboard answered, it showed the keys, the box still open.
+    QCOMPARE(tagWhileOpen, 1);
+    QVERIFY(openErrorBoxes().empty());
 }
 
 QTEST_MAIN(MainFormTest)

@@ -22,18 +22,9 @@ bool Win32TrayHostWatcher::nativeEventFilter(const QByteArray &eventType, void *
     if (eventType != "windows_generic_MSG" || m_taskbarCreated == 0)
         return false;
     const MSG *msg = static_cast<const MSG *>(message);
-    // Every top-level window of the program gets the broadcast: announce it
-    // once, for the first of them.
-    if (msg->message != m_taskbarCreated || ::GetAncestor(msg->hwnd, GA_ROOT) != msg->hwnd)
-        return false;
-    if (!m_pending) {
-        m_pending = true;
-        // Queued: the receivers re-add tray icons, which must not happen in
-        // the middle of the toolkit's own handling of the message.
-        QMetaObject::invokeMethod(this, [this] {
-            m_pending = false;
-            emit trayHostCreated();
-        }, Qt::QueuedConnection);
-    }
+    // Every top-level window of the program gets the broadcast; the
+    // announcements of one burst are told once.
+    if (msg->message == m_taskbarCreated && ::GetAncestor(msg->hwnd, GA_ROOT) == msg->hwnd)
+        announced();
     return false;
 }

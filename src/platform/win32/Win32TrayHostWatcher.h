@@ -15,5 +15,4 @@ public:
 
 private:
     unsigned m_taskbarCreated = 0;
-    bool m_pending = false;
 };
