@@ -2,10 +2,10 @@
 
 #include "platform/WindowChrome.h"
 
-// WS_EX_TOOLWINDOW against the taskbar button; a white colour key
+// A topmost, never activated tool window (no taskbar button); a colour key
 // (WS_EX_LAYERED with LWA_COLORKEY) kept through repaints for the strip.
 class Win32WindowChrome : public WindowChrome {
 public:
-    void hideFromTaskbar(QWindow &window) override;
+    void floatOverDesktop(QWindow &window) override;
     void applyColourKey(QWindow &window, const QImage &content, QRgb key) override;
 };

@@ -139,7 +139,7 @@ private slots:
 void Win32WindowTest::colourKeyStaysThroughRepaintsAndFlagChanges()
 {
     Strip strip;
-    chrome.hideFromTaskbar(strip);
+    chrome.floatOverDesktop(strip);
     strip.show();
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
     chrome.applyColourKey(strip, QImage(), white);
@@ -149,11 +149,13 @@ void Win32WindowTest::colourKeyStaysThroughRepaintsAndFlagChanges()
     const int paintsBefore = strip.paints;
     repaintFor(strip, 2500);
     QVERIFY(strip.paints > paintsBefore + 5);
-    strip.setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    strip.setFlag(Qt::WindowTransparentForInput, false);
     repaintFor(strip, 500);
 
     QVERIFY(exStyleOf(strip) & WS_EX_LAYERED);
     QVERIFY(exStyleOf(strip) & WS_EX_TOOLWINDOW);
+    QVERIFY(exStyleOf(strip) & WS_EX_TOPMOST);
+    QVERIFY(exStyleOf(strip) & WS_EX_NOACTIVATE);
     QVERIFY(!(exStyleOf(strip) & WS_EX_APPWINDOW));
     const LayeredAttributes attributes = layeredAttributes(strip);
     QVERIFY(attributes.ok);
@@ -167,7 +169,7 @@ void Win32WindowTest::whitePassesClicksAndLettersTakeThem()
     backdrop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
     Strip strip;
-    chrome.hideFromTaskbar(strip);
+    chrome.floatOverDesktop(strip);
     strip.show();
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
     chrome.applyColourKey(strip, QImage(), white);
