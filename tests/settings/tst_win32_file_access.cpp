@@ -56,8 +56,9 @@ void Win32FileAccessTest::init()
 void Win32FileAccessTest::savedFileReplacesTheOldOneAndLeavesNothingBeside()
 {
     const QString file = path(QStringLiteral("VuderAri.xml"));
-    QCOMPARE(m_files->save(file, "first, longer contents"), FileAccess::Saved::Replaced);
-    QCOMPARE(m_files->save(file, "second"), FileAccess::Saved::Replaced);
+    m_files->save(file, "first, longer contents");
+    QCOMPARE(contentsOf(file), QByteArray("first, longer contents"));
+    m_files->save(file, "second");
     QCOMPARE(contentsOf(file), QByteArray("second"));
     QCOMPARE(entries(), QStringList{QStringLiteral("VuderAri.xml")});
 

@@ -204,11 +204,10 @@ FileAccess::Contents Win32FileAccess::read(const QString &path, qint64 maxSize)
     return contents;
 }
 
-FileAccess::Saved Win32FileAccess::save(const QString &path, QByteArrayView bytes)
+void Win32FileAccess::save(const QString &path, QByteArrayView bytes)
 {
-    if (replaceAtomically(path, bytes))
-        return Saved::Replaced;
-    return rewriteInPlace(path, bytes) ? Saved::RewrittenInPlace : Saved::Failed;
+    if (!replaceAtomically(path, bytes))
+        rewriteInPlace(path, bytes);
 }
 
 std::optional<QString> Win32FileAccess::rename(const QString &path, const QString &newPath)

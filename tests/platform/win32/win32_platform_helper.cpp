@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         return 2;
     // Before the application object, as at program entry.
     const std::unique_ptr<SingleInstance> instance =
-        createSingleInstance(QString::fromLocal8Bit(argv[2]));
+        createSingleInstance(QString::fromLocal8Bit(argv[2]), argc, argv);
     const SingleInstance::Claim claim = instance->claim();
     if (claim != SingleInstance::Claim::Held) {
         if (claim == SingleInstance::Claim::TakenByOther)
