@@ -87,6 +87,10 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, QWidget 
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvo LED"));
+    // The program's icon belongs to this window, and its dialogs take it from
+    // here: as the application's icon the toolkit would also send it to every
+    // tray icon's and menu's window, where nothing shows it.
+    setWindowIcon(MainFormArt::programIcon());
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -160,11 +164,10 @@ void TMainForm::createComponents(const QString &settingsFolder)
 
 ShadowLabel *TMainForm::createLedLabel(const QString &name, const QString &caption)
 {
-    auto *label = new ShadowLabel(caption, this);
-    label->setObjectName(name);
     QFont bold(QStringLiteral("MS Sans Serif"), 8);
     bold.setBold(true);
-    label->setFont(bold);
+    auto *label = new ShadowLabel(caption, bold, this);
+    label->setObjectName(name);
     label->hide();
     connect(label, &ShadowLabel::appearanceChanged, this, &TMainForm::scheduleColourKey);
     return label;
@@ -389,20 +392,15 @@ void TMainForm::ApplySettings()
         }
     }
     // The place is given along with the size: a bare resize can leave the
-    // window where the toolkit last heard it was, not where it stands.
-    setGeometry(QRect(pos(), QSize(x + gapAtRightEnd, RxLabel1->height())));
-
-    placeStrip(store.readInteger(QStringLiteral("AlignType")));
+    // window where the toolkit last heard it was, not where it stands; and
+    // one step shows no one the new size at the old place. The place is
+    // inside what panels leave free: where none reserve space, the whole
+    // primary screen.
+    const QSize strip(x + gapAtRightEnd, RxLabel1->height());
+    const auto place = stripPosition(store.readInteger(QStringLiteral("AlignType")),
+                                     m_platform.screen->primaryWorkArea(), strip);
+    setGeometry(QRect(place.value_or(pos()), strip));
     scheduleColourKey();
-}
-
-void TMainForm::placeStrip(int alignType)
-{
-    // Inside what panels leave free: where none reserve space this is the
-    // whole primary screen.
-    const auto place = stripPosition(alignType, m_platform.screen->primaryWorkArea(), size());
-    if (place)
-        move(*place);
 }
 
 void TMainForm::Timer2Timer()
