@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -98,6 +99,7 @@ private slots:
     void memoFollowsLanguage_data();
     void memoFollowsLanguage();
     void memoValueInALanguageFileDoesNotShow();
+    void failedTranslationLeavesTheMemoEmpty();
     void shippedLanguageFiles_data();
     void shippedLanguageFiles();
     void aboutCommandOpensOneModalBoxAndDestroysIt();
@@ -217,6 +219,29 @@ void AboutFormTest::memoValueInALanguageFileDoesNotShow()
     const QString memo = part<QPlainTextEdit>(box, "Memo1")->toPlainText();
     QVERIFY(!memo.contains(QStringLiteral("Not the maker's text")));
     QCOMPARE(memo.split(QLatin1Char('\n')).size(), 14);
+}
+
+void AboutFormTest::failedTranslationLeavesTheMemoEmpty()
+{
+    QFile file(m_folder->filePath(QStringLiteral("Language/English.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[AboutForm]\nCaption=Half translated\nFontSize=big\nbtnOK=Never\n");
+    file.close();
+    QString report;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            report = box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    TAboutForm box(*m_mainForm);
+    closer.stop();
+    QVERIFY2(report.contains(QStringLiteral("'big'")), qPrintable(report));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Half translated"));
+    QCOMPARE(part<QPushButton>(box, "btnOK")->text(), QStringLiteral("확인"));
+    QCOMPARE(part<QPlainTextEdit>(box, "Memo1")->toPlainText(), QString());
 }
 
 void AboutFormTest::shippedLanguageFiles_data()
