@@ -2,6 +2,7 @@
 // for the first opening and for later ones, and prints the figures.
 //
 //   bench_options_open [OPENINGS]
+#include "controls/DesignFonts.h"
 #include "controls/FontList.h"
 #include "forms/frmMain.h"
 #include "forms/frmOption.h"
@@ -49,6 +50,7 @@ double milliseconds(qint64 nanoseconds)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    substituteDesignFonts();
     const int openings = argc > 1 ? std::max(2, std::atoi(argv[1])) : 21;
     QTemporaryDir folder;
     const std::unique_ptr<Platform> platform = createPlatform();
