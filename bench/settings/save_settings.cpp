@@ -1,6 +1,7 @@
 // Times SaveSettings over the real file layer: fifteen values, each one a
 // whole rewrite of VuderAri.xml through a synced temporary file and a rename.
 //   bench_save_settings [SAVES [FOLDER]]   (default 200 saves in a temporary folder)
+#include "platform/FileAccessBackend.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
@@ -37,7 +38,7 @@ int main(int argc, char **argv)
     std::vector<qint64> times;
     times.reserve(saves);
     {
-        XmlFileStorage storage(temporary.path());
+        XmlFileStorage storage(temporary.path(), createFileAccess());
         FormStorage store(defaultStoredValues(), storage);
         store.formShown();
         store.setValue(QStringLiteral("Language"), QStringLiteral("English"));

@@ -15,6 +15,7 @@
 #include "forms/StripPosition.h"
 #include "forms/frmOption.h"
 #include "lang/TSLanguage.h"
+#include "platform/FileAccessBackend.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
@@ -103,7 +104,7 @@ TMainForm::~TMainForm()
 void TMainForm::createComponents(const QString &settingsFolder)
 {
     // The file is read before anything else is built.
-    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, this);
+    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
     JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });

@@ -10,22 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
 constexpr int maxAsideCopies = 100;
 
-bool hasNoWriteBit(const QFileInfo &file)
-{
-    return !(file.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
-}
-
 } // namespace
 
-XmlFileStorage::XmlFileStorage(const QString &folder, QObject *parent)
+XmlFileStorage::XmlFileStorage(const QString &folder, std::unique_ptr<FileAccess> files,
+                               QObject *parent)
     : QObject(parent), m_folder(folder), m_filePath(QDir(folder).filePath(fileName())),
-      m_document(rootNodeName())
+      m_files(std::move(files)), m_document(rootNodeName())
 {
     setObjectName(QStringLiteral("JvAppXMLFileStorage1"));
     load();
@@ -38,42 +34,67 @@ XmlFileStorage::~XmlFileStorage()
 
 void XmlFileStorage::load()
 {
-    const QFileInfo info(m_filePath);
-    if (!info.exists())
+    m_files->removeLeftovers(m_filePath);
+    using Status = FileAccess::Contents::Status;
+    const FileAccess::Contents contents = m_files->read(m_filePath, maxFileSize);
+    m_readOnly = contents.noWriteBit;
+    switch (contents.status) {
+    case Status::Missing:
         return;
-    m_readOnly = hasNoWriteBit(info);
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        noteUnreadable(QStringLiteral("cannot be opened: %1").arg(file.errorString()));
+    case Status::NotRegular:
+        m_readOnly = true;
+        noteUnreadable(QStringLiteral("is %1, not a regular file").arg(contents.detail));
         return;
-    }
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        noteUnreadable(QStringLiteral("cannot be read: %1").arg(file.errorString()));
+    case Status::Failed:
+        noteUnreadable(QStringLiteral("cannot be opened: %1").arg(contents.detail));
         return;
-    }
-    if (bytes.size() > maxFileSize) {
+    case Status::TooLarge:
         noteUnreadable(QStringLiteral("is larger than %1 MiB").arg(maxFileSize / (1024 * 1024)));
         return;
+    case Status::Read:
+        break;
     }
     try {
-        m_document = XmlReader::read(bytes);
+        m_document = XmlReader::read(contents.bytes);
     } catch (const XmlParseError &error) {
         noteUnreadable(
             QStringLiteral("cannot be read: line %1: %2").arg(error.line()).arg(error.fault()));
     }
 }
 
+// The message says what became of the file.
 void XmlFileStorage::noteUnreadable(const QString &fault)
 {
     QString message = QStringLiteral("The settings file %1 %2. The built-in settings are used")
                           .arg(QDir::toNativeSeparators(m_filePath), fault);
-    const std::optional<QString> aside = m_readOnly ? std::nullopt : freeAsidePath();
-    if (aside)
-        message += QStringLiteral("; the file is kept as %1").arg(QFileInfo(*aside).fileName());
-    else
-        message += QStringLiteral(" and the file is left as it is");
+    message += m_readOnly ? QStringLiteral(" and the file is left as it is") : moveAside();
     m_readError = message;
+}
+
+// Renames the file aside and says so. Where that fails the file is left as it
+// is and never written, since a save would write over it; the text says why.
+QString XmlFileStorage::moveAside()
+{
+    const std::optional<QString> aside = freeAsidePath();
+    const std::optional<QString> failure =
+        aside ? m_files->rename(m_filePath, *aside)
+              : QStringLiteral("%1.broken to %1.broken.%2 are all taken")
+                    .arg(fileName())
+                    .arg(maxAsideCopies);
+    if (!failure)
+        return QStringLiteral("; the file is kept as %1").arg(QFileInfo(*aside).fileName());
+    m_readOnly = true;
+    const QString why = aside ? QStringLiteral("renaming it to %1 failed: %2")
+                                    .arg(QFileInfo(*aside).fileName(), *failure)
+                              : *failure;
+    return QStringLiteral(" and the file is left as it is: ") + why;
+}
+
+QString XmlFileStorage::textOf(const QByteArray &bytes) const
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? m_files->fromLegacyCodePage(bytes) : text;
 }
 
 QList<QByteArray> XmlFileStorage::elementNames(const QString &path) const
@@ -134,7 +155,7 @@ bool XmlFileStorage::readBoolean(const QString &path, bool defaultValue)
 QString XmlFileStorage::readString(const QString &path, const QString &defaultValue)
 {
     const std::optional<QByteArray> text = readText(path);
-    return text ? QString::fromUtf8(*text) : defaultValue;
+    return text ? textOf(*text) : defaultValue;
 }
 
 void XmlFileStorage::writeInteger(const QString &path, int value)
@@ -147,27 +168,28 @@ void XmlFileStorage::writeBoolean(const QString &path, bool value)
     writeText(path, ValueText::fromBoolean(value));
 }
 
+// A text read from the file keeps its bytes while its value stays the same.
 void XmlFileStorage::writeString(const QString &path, const QString &value)
 {
-    writeText(path, value.toUtf8());
+    const XmlElement *element = findElement(path);
+    writeText(path, element && textOf(element->text()) == value ? element->text()
+                                                                 : value.toUtf8());
 }
 
 void XmlFileStorage::writeText(const QString &path, QByteArray text)
 {
     if (m_readOnly)
         return;
+    m_readError.reset();
     makeElement(path).setText(std::move(text));
     flush();
 }
 
 // Failures are ignored: the document keeps the values and the next write
-// tries again. QSaveFile writes a temporary file beside the target, syncs it
-// to disk, gives it the target's permissions and renames it over the target.
+// tries again.
 void XmlFileStorage::flush()
 {
     if (m_readOnly)
-        return;
-    if (m_readError && !moveUnreadableFileAside())
         return;
     // What the reader would refuse is not written: the file on disk stays
     // one that the next start reads.
@@ -175,22 +197,7 @@ void XmlFileStorage::flush()
     if (!bytes)
         return;
     QDir().mkpath(m_folder);
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(*bytes);
-    file.commit();
-}
-
-bool XmlFileStorage::moveUnreadableFileAside()
-{
-    if (QFileInfo::exists(m_filePath)) {
-        const std::optional<QString> aside = freeAsidePath();
-        if (!aside || !QFile::rename(m_filePath, *aside))
-            return false;
-    }
-    m_readError.reset();
-    return true;
+    m_files->save(m_filePath, *bytes);
 }
 
 std::optional<QString> XmlFileStorage::freeAsidePath() const

@@ -1,28 +1,37 @@
 #pragma once
 
 #include "settings/AppStorage.h"
+#include "settings/FileAccess.h"
 #include "settings/XmlDocument.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The settings store's file layer: VuderAri.xml in a given folder, held in
 // memory as one document. The file is read once, here at construction, and
 // rewritten whole after every value written and once more at destruction.
 // Each rewrite replaces the file atomically, so a reader finds the old or the
-// new file, never a part of one.
+// new file, never a part of one; where the folder forbids that, a writable
+// file is rewritten in place.
 //
 // A file that has no write permission bit at all is read-only for the whole
 // run, whoever runs the program. A file that exists but cannot be read makes
-// every read throw; before the first rewrite it is renamed aside
-// (VuderAri.xml.broken, .broken.2, ...), so nothing the user wrote is lost.
+// every read throw until the first write; it is renamed aside at once
+// (VuderAri.xml.broken, .broken.2, ...), so nothing the user wrote is lost,
+// or, where that fails, left as it is and never written. So is anything in
+// its place that is not a regular file.
+//
+// Texts are kept as the bytes read until the program gives a value another
+// text; bytes that are not UTF-8 read as the Windows program's code page.
 class XmlFileStorage : public QObject, public AppStorage {
     Q_OBJECT
 public:
-    explicit XmlFileStorage(const QString &folder, QObject *parent = nullptr);
+    XmlFileStorage(const QString &folder, std::unique_ptr<FileAccess> files,
+                   QObject *parent = nullptr);
     ~XmlFileStorage() override;
 
     static QString fileName() { return QStringLiteral("VuderAri.xml"); }
@@ -45,19 +54,21 @@ public:
 private:
     void load();
     void noteUnreadable(const QString &fault);
+    QString moveAside();
+    QString textOf(const QByteArray &bytes) const;
     QList<QByteArray> elementNames(const QString &path) const;
     const XmlElement *findElement(const QString &path) const;
     XmlElement &makeElement(const QString &path);
     std::optional<QByteArray> readText(const QString &path) const;
     void writeText(const QString &path, QByteArray text);
     void flush();
-    bool moveUnreadableFileAside();
     std::optional<QString> freeAsidePath() const;
 
     QString m_folder;
     QString m_filePath;
+    std::unique_ptr<FileAccess> m_files;
     XmlDocument m_document;
     bool m_readOnly = false;
-    // Why the file could not be read, until it has been moved aside.
+    // Why the file could not be read, until the first write.
     std::optional<QString> m_readError;
 };

@@ -51,6 +51,7 @@ private slots:
     void stripLayout_data();
     void stripLayout();
     void positionOutsideTheTableKeepsTheWindow();
+    void windowsProgramsFileFindsItsKoreanFont();
     void whitePassesClicksLettersDoNot();
     void monitorFollowsKeys_data();
     void monitorFollowsKeys();
@@ -205,6 +206,23 @@ void MainFormTest::stripLayout()
     const int lefts[] = {40, 512 - strip.width() / 2, 1024 - strip.width() - 60};
     const int tops[] = {10, 384 - strip.height() / 2, 768 - strip.height() - 10};
     QCOMPARE(strip.topLeft(), QPoint(lefts[column], tops[row]));
+}
+
+// The Windows program writes a Korean font name in code page 949, one
+// reference per byte: the strip still finds that font.
+void MainFormTest::windowsProgramsFileFindsItsKoreanFont()
+{
+    QFile file(m_folder->filePath("VuderAri.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n"
+               "  <KelvoLDE>\r\n    <FormVersion>0</FormVersion>\r\n"
+               "    <FontName>&#xB3;&#xAA;&#xB4;&#xAE;&#xB0;&#xED;&#xB5;&#xF1;</FontName>\r\n"
+               "    <FontSize>12</FontSize>\r\n  </KelvoLDE>\r\n</Configuration>\r\n");
+    file.close();
+    startStrip();
+    const QFont font = part<ShadowLabel>("RxLabel1")->font();
+    QCOMPARE(font.family(), QStringLiteral("나눔고딕"));
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("NanumGothic"));
 }
 
 void MainFormTest::positionOutsideTheTableKeepsTheWindow()

@@ -13,6 +13,7 @@
 #include "forms/frmMain.h"
 #include "forms/frmOption.h"
 #include "lang/IniFile.h"
+#include "platform/FileAccessBackend.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 #include "platform/xdg/XdgAutostart.h"
@@ -271,7 +272,7 @@ void OptionFormTest::runOptionsCommandBy(const std::function<void()> &command,
 
 QVariant OptionFormTest::fromFile(const QString &name) const
 {
-    XmlFileStorage file(m_folder->path());
+    XmlFileStorage file(m_folder->path(), createFileAccess());
     FormStorage fresh(defaultStoredValues(), file);
     fresh.restoreSettings();
     return fresh.readValue(name);

@@ -3,6 +3,7 @@
 //   settings_store_helper save FOLDER FONT   restore, set FontName, save, end
 //   settings_store_helper loop FOLDER        save again and again until killed
 // Prints "error: ..." for every error the store reports.
+#include "platform/FileAccessBackend.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "usage: settings_store_helper save|loop FOLDER [FONT]" << Qt::endl;
         return 2;
     }
-    XmlFileStorage storage(arguments.at(2));
+    XmlFileStorage storage(arguments.at(2), createFileAccess());
     FormStorage store(defaultStoredValues(), storage);
     store.setErrorHandler(report);
     store.formShown();

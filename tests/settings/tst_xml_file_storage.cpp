@@ -1,13 +1,22 @@
 // The settings store over its configuration file, with real files: what it
 // reads from hand-edited files, the exact bytes it writes, and that it never
 // loses a file it could not read or was not allowed to write.
+#include "platform/FileAccessBackend.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
 
+#include "platform/posix/UniqueFd.h"
+
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -28,6 +37,12 @@ constexpr QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | Q
                                         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 QFile::Permissions modeOf(const QString &path)
 {
     return QFileInfo(path).permissions() & modeBits;
@@ -45,7 +60,7 @@ constexpr QFile::Permissions folderWorldWritableMode =
 class StoreRun {
 public:
     explicit StoreRun(const QString &folder)
-        : m_storage(std::make_unique<XmlFileStorage>(folder)),
+        : m_storage(std::make_unique<XmlFileStorage>(folder, createFileAccess())),
           m_store(defaultStoredValues(), *m_storage)
     {
         m_store.setErrorHandler(
@@ -109,11 +124,16 @@ private slots:
     void unreadableFileIsReportedAndKept_data();
     void unreadableFileIsReportedAndKept();
     void earlierCopiesAreNeverOverwritten();
-    void folderInPlaceOfTheFileIsKept();
+    void notARegularFileIsLeftAlone_data();
+    void notARegularFileIsLeftAlone();
     void fileTheUserCannotOpenIsKept();
+    void brokenFileThatCannotBeRenamedIsLeftAlone();
     void readOnlyFileIsNeverWritten_data();
     void readOnlyFileIsNeverWritten();
-    void unwritableFolderLosesNothing();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void leftoversOfKilledSaves_data();
+    void leftoversOfKilledSaves();
 
 private:
     QString folder() const { return m_dir->path() + QStringLiteral("/program"); }
@@ -158,7 +178,8 @@ void XmlFileStorageTest::install(const QString &fixtureName)
 
 QStringList XmlFileStorageTest::folderEntries() const
 {
-    return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+    return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                        QDir::System,
                                     QDir::Name);
 }
 
@@ -234,6 +255,10 @@ void XmlFileStorageTest::handEditedFiles_data()
     row("leading-bytes.xml", "AlignType", 6);
     row("unknown-kept.xml", "AlignType", 5);
     row("non-ascii-name.xml", "AlignType", 5);
+    // Not UTF-8: the Windows program's code page 949.
+    row("cp949-font.xml", "FontName", QStringLiteral("굴림"));
+    row("cp949-font-raw.xml", "FontName", QStringLiteral("나눔고딕"));
+    row("cp949-font-raw.xml", "Language", QStringLiteral("\uFFFD\uFFFD")); // neither
 }
 
 void XmlFileStorageTest::handEditedFiles()
@@ -278,6 +303,13 @@ void XmlFileStorageTest::savedFiles_data()
         << "partial-english.xml" << Settings{} << "partial-english.saved.xml";
     QTest::addRow("name beyond ASCII kept")
         << "non-ascii-name.xml" << Settings{english} << "non-ascii-name.saved.xml";
+    QTest::addRow("code page 949 kept byte for byte")
+        << "cp949-font.xml" << Settings{} << "cp949-font.xml";
+    QTest::addRow("raw code page 949 and bytes of no code page kept")
+        << "cp949-font-raw.xml" << Settings{} << "cp949-font-raw.saved.xml";
+    QTest::addRow("code page 949 name replaced")
+        << "cp949-font.xml" << Settings{{QStringLiteral("FontName"), QStringLiteral("Tahoma")}}
+        << "cp949-font-replaced.saved.xml";
     QTest::addRow("no declaration")
         << "no-declaration.xml" << Settings{english} << "no-declaration.saved.xml";
 }
@@ -312,7 +344,7 @@ void XmlFileStorageTest::savedFiles()
 
 void XmlFileStorageTest::everyWriteRewritesTheFileAndNothingReloads()
 {
-    auto storage = std::make_unique<XmlFileStorage>(folder());
+    auto storage = std::make_unique<XmlFileStorage>(folder(), createFileAccess());
     QVERIFY(!QFile::exists(file()));
     storage->writeInteger(QStringLiteral("KelvoLDE\\AlignType"), 5);
     QVERIFY(contents(file()).contains("<AlignType>5</AlignType>\r\n"));
@@ -462,7 +494,7 @@ void XmlFileStorageTest::unreadableFileIsReportedAndKept()
                                    "settings are used; the file is kept as VuderAri.xml.broken")
                         .arg(file(), fault)});
     QCOMPARE(run.store().readInteger(QStringLiteral("AlignType")), 3);
-    QCOMPARE(contents(file()), contents(fixture(input)));
+    QCOMPARE(folderEntries(), QStringList{fileName + QStringLiteral(".broken")});
 
     run.store().setValue(QStringLiteral("Language"), QStringLiteral("English"));
     run.exit();
@@ -492,17 +524,52 @@ void XmlFileStorageTest::earlierCopiesAreNeverOverwritten()
     QCOMPARE(contents(file()), contents(fixture("first-run-unsettled.xml")));
 }
 
-void XmlFileStorageTest::folderInPlaceOfTheFileIsKept()
+void XmlFileStorageTest::notARegularFileIsLeftAlone_data()
 {
-    QVERIFY(QDir().mkpath(file() + QStringLiteral("/inside")));
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("folder") << "a folder";
+    QTest::addRow("named pipe") << "a named pipe";
+    QTest::addRow("socket") << "a socket";
+    QTest::addRow("link to a device") << "a device";
+}
+
+// Nothing but a regular file is opened: a named pipe would block the start.
+// It is reported, never renamed or replaced, and nothing is written.
+void XmlFileStorageTest::notARegularFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    const QByteArray path = QFile::encodeName(file());
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM, 0));
+    if (kind == "a folder") {
+        QVERIFY(QDir().mkpath(file() + QStringLiteral("/inside")));
+    } else if (kind == "a named pipe") {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind == "a socket") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(socket.get(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), file()));
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(path.constData(), &before), 0);
+
     StoreRun run(folder());
-    QCOMPARE(run.errors().size(), 1);
-    QVERIFY2(run.errors().first().startsWith(
-                 QStringLiteral("The settings file %1 cannot be opened: ").arg(file())),
-             qPrintable(run.errors().first()));
+    QCOMPARE(run.errors(),
+             QStringList{QStringLiteral("The settings file %1 is %2, not a regular file. The "
+                                        "built-in settings are used and the file is left as it is")
+                             .arg(file(), kind)});
+    QVERIFY(run.storage().isReadOnly());
+    run.store().setValue(QStringLiteral("FontName"), QStringLiteral("Tahoma"));
     run.exit();
-    QVERIFY(QFileInfo(file() + QStringLiteral(".broken/inside")).isDir());
-    QCOMPARE(contents(file()), contents(fixture("first-run-unsettled.xml")));
+
+    struct stat after {};
+    QCOMPARE(::lstat(path.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(folderEntries(), QStringList{fileName});
 }
 
 // Another user's file with no read permission for this one, in a folder this
@@ -528,6 +595,27 @@ void XmlFileStorageTest::fileTheUserCannotOpenIsKept()
     QFile::setPermissions(file() + QStringLiteral(".broken"), QFile::ReadOwner);
     QCOMPARE(contents(file() + QStringLiteral(".broken")), contents(fixture("hand-edited.xml")));
     QVERIFY(contents(file()).contains("<FontName>Tahoma</FontName>"));
+}
+
+// A broken file in a folder the user may not write cannot be renamed aside:
+// the message says so, and the file is never written over.
+void XmlFileStorageTest::brokenFileThatCannotBeRenamedIsLeftAlone()
+{
+    install(QStringLiteral("broken-unclosed.xml"));
+    QVERIFY(QFile::setPermissions(folder(), folderReadOnlyMode));
+
+    const QStringList lines =
+        runHelper({QStringLiteral("save"), folder(), QStringLiteral("Tahoma")});
+    const QString error =
+        QStringLiteral("error: The settings file %1 cannot be read: line 5: the end tag "
+                       "</Configuration> does not match the start tag <KelvoLDE> on line 3. The "
+                       "built-in settings are used and the file is left as it is: renaming it "
+                       "to VuderAri.xml.broken failed: Permission denied")
+            .arg(file());
+    QCOMPARE(lines, (QStringList{error, QStringLiteral("restored: MS Sans Serif"),
+                                 QStringLiteral("kept: ") + error}));
+    QCOMPARE(contents(file()), contents(fixture("broken-unclosed.xml")));
+    QCOMPARE(folderEntries(), QStringList{fileName});
 }
 
 void XmlFileStorageTest::readOnlyFileIsNeverWritten_data()
@@ -572,19 +660,105 @@ void XmlFileStorageTest::readOnlyFileIsNeverWritten()
     QCOMPARE(folderEntries(), QStringList{fileName});
 }
 
-// A folder the user may not write: every write fails without a word, the file
-// stays as it was, and the store and the document keep the new value.
-void XmlFileStorageTest::unwritableFolderLosesNothing()
+void XmlFileStorageTest::unwritableFolder_data()
 {
-    install(QStringLiteral("first-run.xml"));
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addRow("file writable") << true;
+    if (m_privileged)
+        QTest::addRow("file of another user") << false;
+}
+
+// A folder the user may not write: a file the user may write is rewritten in
+// place; else every write fails without a word, the file stays as it was,
+// and the store and the document keep the new value.
+void XmlFileStorageTest::unwritableFolder()
+{
+    QFETCH(bool, fileWritable);
+    install(QStringLiteral("partial-english.xml"));
+    // The helper runs as nobody when this test is privileged.
+    if (m_privileged && fileWritable)
+        QCOMPARE(::chown(QFile::encodeName(file()).constData(), 65534, 65534), 0);
+    const QFile::Permissions mode = modeOf(file());
+    const ino_t inode = inodeOf(file());
     QVERIFY(QFile::setPermissions(folder(), folderReadOnlyMode));
 
     const QStringList lines =
         runHelper({QStringLiteral("save"), folder(), QStringLiteral("Tahoma")});
     QCOMPARE(lines, (QStringList{QStringLiteral("restored: MS Sans Serif"),
                                  QStringLiteral("kept: Tahoma")}));
-    QCOMPARE(contents(file()), contents(fixture("first-run.xml")));
     QCOMPARE(folderEntries(), QStringList{fileName});
+    QCOMPARE(inodeOf(file()), inode);
+    QCOMPARE(modeOf(file()), mode);
+    if (!fileWritable) {
+        QCOMPARE(contents(file()), contents(fixture("partial-english.xml")));
+        return;
+    }
+    QByteArray expected = contents(fixture("partial-english.saved.xml"));
+    expected.replace("MS Sans Serif", "Tahoma");
+    QCOMPARE(contents(file()), expected);
+}
+
+void XmlFileStorageTest::leftoversOfKilledSaves_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+
+    const auto row = [](const char *entry, const char *kind, bool removed) {
+        QTest::addRow("%s %s", kind, entry)
+            << QString::fromLatin1(entry) << QString::fromLatin1(kind) << removed;
+    };
+    row("VuderAri.xml.saving-AbC123", "file", true);
+    row("VuderAri.xml.saving-AbC123", "file of a running save", false);
+    row("VuderAri.xml.saving-AbC123", "file with a second name", false);
+    row("VuderAri.xml.saving-AbC123", "link", false);
+    row("VuderAri.xml.saving-AbC123", "folder", false);
+    row("VuderAri.xml.saving-AbC12", "file", false);
+    row("VuderAri.xml.saving-AbC1234", "file", false);
+    row("VuderAri.xml.AbC123", "file", false);
+    row("VuderAri.xml.backup", "file", false);
+    row("Other.xml.saving-AbC123", "file", false);
+    if (m_privileged)
+        row("VuderAri.xml.saving-AbC123", "file of another user", false);
+}
+
+// A save killed before its rename leaves its temporary file behind; the next
+// start removes it, and nothing that is not such a leftover.
+void XmlFileStorageTest::leftoversOfKilledSaves()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    install(QStringLiteral("partial-english.xml"));
+    const QString path = folder() + QLatin1Char('/') + entry;
+    const QString outside = m_dir->filePath(QStringLiteral("outside"));
+    QFile other(outside);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    QVERIFY(other.write("precious") == 8);
+    other.close();
+    UniqueFd held;
+    if (kind == "link") {
+        QVERIFY(QFile::link(outside, path));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "file with a second name") {
+        QCOMPARE(::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()),
+                 0);
+    } else {
+        QVERIFY(QFile::copy(fixture("first-run.xml"), path));
+        if (kind == "file of a running save") {
+            held = UniqueFd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+            QCOMPARE(::flock(held.get(), LOCK_EX), 0);
+        } else if (kind == "file of another user") {
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+    }
+
+    StoreRun run(folder());
+    QCOMPARE(run.errors(), QStringList());
+    QCOMPARE(folderEntries().contains(entry), !removed);
+    QCOMPARE(contents(outside), QByteArray("precious"));
+    QCOMPARE(folderEntries().size(), removed ? 1 : 2);
 }
 
 QTEST_GUILESS_MAIN(XmlFileStorageTest)
