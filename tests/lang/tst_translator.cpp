@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Stands for our colour and font lists: derived from the combo box.
@@ -301,11 +303,13 @@ void TranslatorTest::noFileChangesNothing_data()
     QTest::addRow("empty FileName") << "";
     QTest::addRow("missing file") << "Missing.dat";
     QTest::addRow("a folder") << "..";
+    QTest::addRow("a named pipe, which would never end") << "Pipe.dat";
 }
 
 void TranslatorTest::noFileChangesNothing()
 {
     QFETCH(QString, value);
+    QCOMPARE(::mkfifo(QFile::encodeName(languageFolder() + "/Pipe.dat").constData(), 0600), 0);
     m_translator->setFileName(value);
     m_translator->TranslateForm(*m_form);
     QCOMPARE(m_form->windowTitle(), QString("Test form"));
