@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <stdexcept>
+
 class MainFormLanguageTest : public QObject {
     Q_OBJECT
 private slots:
@@ -25,6 +27,7 @@ private slots:
 
     void firstStartFollowsTheLocale_data();
     void firstStartFollowsTheLocale();
+    void failingLocaleSettlesEnglish();
     void storedKoreaLeavesTheDesignTexts();
     void firstShowingNeitherWaitsForNorTakesTheFocus();
     void switchingTwice();
@@ -60,6 +63,13 @@ void setLocale(const QString &lcAll, const QString &lcMessages, const QString &l
             qputenv(name, value.toUtf8());
     }
 }
+
+// The one seam mocked here: a locale that cannot be read, as no real
+// environment makes it.
+class FailingLocale : public SystemLocale {
+public:
+    LocaleName defaultLocale() override { throw std::runtime_error("no locale"); }
+};
 
 // Answers every error box with OK and keeps what they said.
 class ErrorBoxes : public QObject {
@@ -173,6 +183,18 @@ void MainFormLanguageTest::firstStartFollowsTheLocale()
     QCOMPARE(m_form->translator().FileName(), m_folder->filePath("Language/" + expected + ".dat"));
     // The window was translated from that file.
     QCOMPARE(capsLabel()->caption(), QString(expected == "Korea" ? "캡스 락" : "CAPS"));
+}
+
+void MainFormLanguageTest::failingLocaleSettlesEnglish()
+{
+    setLocale("unset", "unset", "ko_KR.UTF-8");
+    m_platform->locale = std::make_unique<FailingLocale>();
+    ErrorBoxes boxes;
+    startForm();
+    QCOMPARE(language(), QString("English"));
+    QCOMPARE(capsLabel()->caption(), QString("CAPS"));
+    QTest::qWait(200);
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 void MainFormLanguageTest::storedKoreaLeavesTheDesignTexts()
