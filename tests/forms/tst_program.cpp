@@ -20,6 +20,7 @@ private slots:
     void sessionEndClosesLikeExit_data();
     void sessionEndClosesLikeExit();
     void trayHostAppearingLaterGetsTheIcons();
+    void floodOfTrayHostAnnouncements();
     void otherWindowSystemsRunOnX11_data();
     void otherWindowSystemsRunOnX11();
     void unreachableDisplayIsAClearError_data();
@@ -115,6 +116,21 @@ void ProgramTest::endWithAndCheckTheFile(int signal)
     QVERIFY2(bytes.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"), bytes.constData());
     QVERIFY2(bytes.endsWith("  </KelvoLDE>\r\n</Configuration>\r\n"), bytes.constData());
     QCOMPARE(bytes.count("\r\n"), 20);
+}
+
+// Any X client can announce a tray host, as often as it likes: the program
+// keeps its icons and still ends at once when the session asks.
+void ProgramTest::floodOfTrayHostAnnouncements()
+{
+    m_program.start(copyOfProgram());
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY(XSession::waitForTrayIcons(3, 6000));
+    bool sent = false;
+    XSession::run(KELVO_MANAGER_FLOOD, {"10000"}, &sent);
+    QVERIFY(sent);
+    QTest::qWait(1500);
+    QCOMPARE(int(XSession::trayIcons().size()), 3);
+    endWithAndCheckTheFile(SIGTERM);
 }
 
 void ProgramTest::otherWindowSystemsRunOnX11_data()

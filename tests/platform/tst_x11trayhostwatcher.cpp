@@ -36,6 +36,8 @@ class X11TrayHostWatcherTest : public QObject {
 
 private slots:
     void announcesRestartedTrayHostOnce();
+    void burstIsAnnouncedOnce();
+    void endlessFloodIsStillAnnounced();
 };
 
 void X11TrayHostWatcherTest::announcesRestartedTrayHostOnce()
@@ -60,6 +62,43 @@ void X11TrayHostWatcherTest::announcesRestartedTrayHostOnce()
     QTRY_COMPARE(created.count(), 1);
     QTest::qWait(300);
     QCOMPARE(created.count(), 1);
+}
+
+namespace {
+
+void flood(int announcements)
+{
+    bool sent = false;
+    XSession::run(QStringLiteral(KELVO_MANAGER_FLOOD), {QString::number(announcements)}, &sent);
+    QVERIFY(sent);
+}
+
+} // namespace
+
+void X11TrayHostWatcherTest::burstIsAnnouncedOnce()
+{
+    X11TrayHostWatcher watcher;
+    QSignalSpy created(&watcher, &TrayHostWatcher::trayHostCreated);
+    for (int burst = 1; burst <= 2; ++burst) {
+        flood(10000);
+        QTRY_COMPARE(created.count(), burst);
+        QTest::qWait(500);
+        QCOMPARE(created.count(), burst);
+    }
+}
+
+// Announcements that never stop for long are still told, now and then.
+void X11TrayHostWatcherTest::endlessFloodIsStillAnnounced()
+{
+    X11TrayHostWatcher watcher;
+    QSignalSpy created(&watcher, &TrayHostWatcher::trayHostCreated);
+    QElapsedTimer flooding;
+    flooding.start();
+    while (flooding.elapsed() < 3000 && created.isEmpty()) {
+        flood(100);
+        QTest::qWait(50);
+    }
+    QVERIFY(!created.isEmpty());
 }
 
 QTEST_MAIN(X11TrayHostWatcherTest)

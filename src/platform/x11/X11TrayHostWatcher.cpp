@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <cstdlib>
+#include <memory>
+
 #include <xcb/xcb.h>
 #include <X11/Xlib.h>
 
@@ -30,11 +33,25 @@ bool X11TrayHostWatcher::nativeEventFilter(const QByteArray &eventType, void *me
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
         return false;
     const auto *client = static_cast<const xcb_client_message_event_t *>(message);
-    if (client->type == manager_ && client->format == 32 &&
-        client->data.data32[1] == traySelection_) {
-        // Queued: the receivers re-add tray icons, which must not happen in
-        // the middle of Qt's own handling of this event.
-        QMetaObject::invokeMethod(this, &TrayHostWatcher::trayHostCreated, Qt::QueuedConnection);
-    }
+    if (client->type != manager_ || client->format != 32 ||
+        client->data.data32[1] != traySelection_)
+        return false;
+    announced();
+    // Qt docks every icon again at each announcement it sees, some 10 ms of
+    // work; it only needs to hear of a new owner, once.
+    const std::uint32_t owner = client->data.data32[2];
+    if (owner == ownerToldQt_ || owner != currentOwner())
+        return true;
+    ownerToldQt_ = owner;
     return false;
+}
+
+std::uint32_t X11TrayHostWatcher::currentOwner() const
+{
+    xcb_connection_t *connection = x11Connection();
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, traySelection_),
+                                      nullptr),
+        &std::free);
+    return reply ? reply->owner : 0;
 }
