@@ -1,5 +1,7 @@
 #include "forms/ErrorBox.h"
 
+#include "forms/HeldErrorBoxes.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -12,6 +14,8 @@ QString withFullStop(const QString &message)
 
 void showGeneralError(const QString &message)
 {
+    if (HeldErrorBoxes::keep(message))
+        return;
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
                     withFullStop(message), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("GeneralErrorBox"));

@@ -10,7 +10,8 @@
 QString withFullStop(const QString &message);
 
 // The general error box: the message, the application title, a stop icon and
-// OK. Modal; the program goes on afterwards.
+// OK. Modal; the program goes on afterwards. Opens later while boxes are
+// held (HeldErrorBoxes).
 void showGeneralError(const QString &message);
 void showGeneralError(const std::exception &error);
 

@@ -10,6 +10,8 @@
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
 #include "forms/ErrorBox.h"
+#include "forms/HeldErrorBoxes.h"
+#include "forms/SingleErrorBox.h"
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/StripPosition.h"
@@ -130,7 +132,9 @@ void TMainForm::createComponents(const QString &settingsFolder)
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(300);
-    connect(Timer2, &QTimer::timeout, this, [this] { reportingErrors([this] { Timer2Timer(); }); });
+    m_monitorErrors = new SingleErrorBox(this);
+    connect(Timer2, &QTimer::timeout, this,
+            [this] { m_monitorErrors->reportingErrors([this] { Timer2Timer(); }); });
 
     JvTrayIcon1 = createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"));
     JvTrayIcon2 = createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"));
@@ -274,6 +278,9 @@ void TMainForm::showEvent(QShowEvent *event)
     if (m_firstShowDone)
         return;
     m_firstShowDone = true;
+    // A broken settings file, or an error of the first activation, is
+    // reported once the splash stands and the event loop runs.
+    const HeldErrorBoxes heldUntilShown;
     JvFormStorage1->formShown();
     const QRect screen = m_platform.screen->primaryScreenGeometry();
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);

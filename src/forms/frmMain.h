@@ -17,6 +17,7 @@ class MenuItem;
 class Picture;
 class QTimer;
 class ShadowLabel;
+class SingleErrorBox;
 class TSLanguage;
 class TrayIcon;
 class XmlFileStorage;
@@ -110,6 +111,8 @@ private:
     ImageList *ImageList1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+    // The monitor's error reports: it keeps ticking inside its one box.
+    SingleErrorBox *m_monitorErrors = nullptr;
     TrayIcon *JvTrayIcon1 = nullptr;
     TrayIcon *JvTrayIcon2 = nullptr;
     TrayIcon *JvTrayIcon3 = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -25,12 +26,34 @@
 
 namespace {
 
-// The one seam mocked here: a keyboard that fails, as no real X server will.
+// The one seam mocked here: a keyboard that fails, as no real X server will,
+// until it is told to recover (with every lock off).
 class FailingKeyboard : public Keyboard {
 public:
-    std::uint16_t keyState(LockKey) override { throw std::runtime_error("keyboard unplugged"); }
+    bool failing = true;
+    int reads = 0;
+
+    std::uint16_t keyState(LockKey) override
+    {
+        ++reads;
+        if (failing)
+            throw std::runtime_error("keyboard unplugged");
+        return 0;
+    }
     bool setLocked(LockKey, bool) override { return false; }
 };
+
+// The general error boxes open now.
+std::vector<QMessageBox *> openErrorBoxes()
+{
+    std::vector<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->objectName() == "GeneralErrorBox")
+            boxes.push_back(box);
+    }
+    return boxes;
+}
 
 QColor lime()
 {
@@ -62,6 +85,7 @@ private slots:
     void trayHostRestartBringsShownIconsBack();
     void closeRemovesTheIcons();
     void errorInHandlerShowsBoxAndGoesOn();
+    void failingMonitorShowsOneBoxAtATime();
 
 private:
     void startForm();
@@ -464,6 +488,59 @@ void MainFormTest::errorInHandlerShowsBoxAndGoesOn()
     answer.start(50);
     // Each tick fails and is reported; the monitor goes on ticking.
     QTRY_VERIFY_WITH_TIMEOUT(boxes >= 2, 5000);
+}
+
+void MainFormTest::failingMonitorShowsOneBoxAtATime()
+{
+    auto keyboard = std::make_unique<FailingKeyboard>();
+    FailingKeyboard &failing = *keyboard;
+    m_platform->keyboard = std::move(keyboard);
+    startForm();
+    m_form->Timer1Timer();
+
+    // Watched from a timer: the box's own event loop runs the test's waits.
+    int mostOpen = 0;
+    int readsWhenOpened = -1;
+    int readsWhileOpen = 0;
+    int tagWhileOpen = -1;
+    bool answered = false;
+    QElapsedTimer sinceOpened;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const std::vector<QMessageBox *> boxes = openErrorBoxes();
+        mostOpen = std::max(mostOpen, int(boxes.size()));
+        if (boxes.size() > 1 || answered) {
+            // Enough seen: close them all, so that no nesting can hold the test.
+            for (QMessageBox *box : boxes)
+                box->accept();
+            answered = true;
+            return;
+        }
+        if (boxes.empty())
+            return;
+        if (!sinceOpened.isValid()) {
+            sinceOpened.start();
+            readsWhenOpened = failing.reads;
+        } else if (sinceOpened.elapsed() > 1500 && failing.failing) {
+            // The keyboard comes back while the box is still open.
+            readsWhileOpen = failing.reads - readsWhenOpened;
+            failing.failing = false;
+        } else if (sinceOpened.elapsed() > 2500) {
+            tagWhileOpen = part<TrayIcon>("JvTrayIcon1")->tag();
+            boxes.front()->accept();
+            answered = true;
+        }
+    });
+    watch.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 8000);
+    QTest::qWait(1000);
+
+    QCOMPARE(mostOpen, 1);
+    // Five ticks in 1.5 s, each failing: the monitor went on behind the box.
+    QVERIFY2(readsWhileOpen >= 3, qPrintable(QString::number(readsWhileOpen)));
+    // And once the keyboard answered, it showed the keys, the box still open.
+    QCOMPARE(tagWhileOpen, 1);
+    QVERIFY(openErrorBoxes().empty());
 }
 
 QTEST_MAIN(MainFormTest)

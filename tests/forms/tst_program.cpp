@@ -1,6 +1,6 @@
 // The built program as a user runs it: ended by the session, started before
 // any tray host, told to use another window system, started with no display
-// at all or without its standard streams.
+// at all or without its standard streams, started on a broken settings file.
 #include "XSession.h"
 
 #include <QFile>
@@ -27,16 +27,52 @@ private slots:
     void unreachableDisplayIsAClearError();
     void closedStandardStreamsOpenOnNull_data();
     void closedStandardStreamsOpenOnNull();
+    void brokenFileReportedWhileTheStartGoesOn();
+    void endingWhileTheErrorBoxIsOpen_data();
+    void endingWhileTheErrorBoxIsOpen();
 
 private:
     QString copyOfProgram() const;
     void setEnvironment(const QString &platform, const QString &display);
     void endWithAndCheckTheFile(int signal);
+    void startOnBrokenFile();
+    void checkBrokenFileKept() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QProcess m_program;
     QProcess m_trayer;
 };
+
+namespace {
+
+const QByteArray brokenFile = "<Configuration><KelvoLDE><AlignType>1";
+const QRect splashPlace((1024 - 189) / 2, (768 - 34) / 2, 189, 34);
+
+// The program's visible windows, which all carry its title: its error
+// boxes (dialogs) and the rest (the main window).
+struct ProgramWindows {
+    std::vector<unsigned long> boxes;
+    std::vector<unsigned long> others;
+};
+
+ProgramWindows programWindows()
+{
+    QProcess search;
+    // Finding nothing is an answer here, not a failure.
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^Kelvo LED$"});
+    search.waitForFinished();
+    ProgramWindows windows;
+    for (const QByteArray &line : search.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const unsigned long window = line.toULong();
+        const QString type = XSession::run("xprop", {"-id", QString::number(window), "_NET_WM_WINDOW_TYPE"});
+        (type.contains("_NET_WM_WINDOW_TYPE_DIALOG") ? windows.boxes : windows.others).push_back(window);
+    }
+    return windows;
+}
+
+} // namespace
 
 void ProgramTest::init()
 {
@@ -245,6 +281,69 @@ void ProgramTest::trayHostAppearingLaterGetsTheIcons()
     QVERIFY(XSession::waitForTrayIcons(3));
     QTest::qWait(1000);
     QCOMPARE(int(XSession::trayIcons().size()), 3);
+}
+
+void ProgramTest::startOnBrokenFile()
+{
+    QFile settings(m_folder->filePath("VuderAri.xml"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(brokenFile);
+    settings.close();
+    m_program.start(copyOfProgram());
+    QVERIFY(m_program.waitForStarted());
+}
+
+// What the user wrote is kept aside, as the box says.
+void ProgramTest::checkBrokenFileKept() const
+{
+    QFile kept(m_folder->filePath("VuderAri.xml.broken"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), brokenFile);
+}
+
+void ProgramTest::brokenFileReportedWhileTheStartGoesOn()
+{
+    startOnBrokenFile();
+    // The box and, beside it, the splash at the centre of the screen.
+    QTRY_COMPARE_WITH_TIMEOUT(int(programWindows().boxes.size()), 1, 1500);
+    ProgramWindows windows = programWindows();
+    QCOMPARE(int(windows.others.size()), 1);
+    const unsigned long mainWindow = windows.others.front();
+    QCOMPARE(XSession::geometry(mainWindow), splashPlace);
+
+    // Two seconds on, the strip at its place and the icons, the box still open.
+    QVERIFY(XSession::waitForTrayIcons(3, 4000));
+    QCOMPARE(int(programWindows().boxes.size()), 1);
+    const QRect strip = XSession::geometry(mainWindow);
+    QCOMPARE(strip.top(), 10);
+    QCOMPARE(strip.right() + 1, 1024 - 60);
+
+    // OK closes the box; the strip stays where it is.
+    const QString box = QString::number(programWindows().boxes.front());
+    XSession::xdotool({"windowactivate", "--sync", box, "key", "--clearmodifiers", "Return"});
+    QTRY_VERIFY_WITH_TIMEOUT(programWindows().boxes.empty(), 3000);
+    QTest::qWait(500);
+    QCOMPARE(XSession::geometry(mainWindow), strip);
+    endWithAndCheckTheFile(SIGTERM);
+    checkBrokenFileKept();
+}
+
+void ProgramTest::endingWhileTheErrorBoxIsOpen_data()
+{
+    QTest::addColumn<bool>("afterSplash");
+    QTest::addRow("during the splash") << false;
+    QTest::addRow("after the splash") << true;
+}
+
+void ProgramTest::endingWhileTheErrorBoxIsOpen()
+{
+    QFETCH(bool, afterSplash);
+    startOnBrokenFile();
+    QTRY_COMPARE_WITH_TIMEOUT(int(programWindows().boxes.size()), 1, 1500);
+    if (afterSplash)
+        QVERIFY(XSession::waitForTrayIcons(3, 4000));
+    endWithAndCheckTheFile(SIGTERM);
+    checkBrokenFileKept();
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)
