@@ -2,19 +2,32 @@
 # Runs a command on a private virtual X display with a window manager and a
 # tray host, then stops everything it started, by PID.
 #
-#   with-display.sh [--no-wm] [--no-tray] [--size WxH] -- COMMAND [ARGS...]
+#   with-display.sh [--no-wm] [--no-tray] [--size WxH] [--two-monitors]
+#                   [--desktop NAME] -- COMMAND [ARGS...]
 #
 # The command sees DISPLAY, QT_QPA_PLATFORM=xcb, a private XDG_RUNTIME_DIR,
 # DBUS_SESSION_BUS_ADDRESS=disabled: (so Qt uses XEmbed tray icons and starts
 # no bus daemon), and KELVO_TRAYER_PID / KELVO_WM_PID. XWAIT names the xwait
 # helper (default: beside this script in the build tree).
+#
+# Without --desktop: openbox and trayer at the bottom, reserving nothing.
+# --desktop NAME starts another desktop, each with a panel at the top that
+# reserves its space: openbox (with trayer), icewm, fluxbox, xfce (xfwm4 and
+# xfce4-panel), lxpanel, tint2, polybar (these three on openbox), fvwm (with
+# trayer), picom, xcompmgr, xcompmgr-C (compositors with shadows, the last
+# sparing docks, on openbox with trayer), jwm, awesome, i3. The command then
+# also sees KELVO_DESKTOP.
+# --two-monitors makes the screen 2304x1024 with two monitors: 1024x768 at
+# the left, the primary 1280x1024 at the right (KELVO_PRIMARY_MONITOR="x y w h").
 set -u
-wm=1 tray=1 size=1024x768
+wm=1 tray=1 size=1024x768 desktop= monitors=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --no-wm) wm=0 ;;
         --no-tray) tray=0 ;;
         --size) size=$2; shift ;;
+        --desktop) desktop=$2; shift ;;
+        --two-monitors) monitors=2 size=2304x1024 ;;
         --) shift; break ;;
         *) break ;;
     esac
@@ -56,17 +69,31 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 export XDG_RUNTIME_DIR="$runtime"
 unset WAYLAND_DISPLAY
 
-if [ "$wm" = 1 ]; then
-    openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
-    pids+=($!)
-    export KELVO_WM_PID=$!
-    "$xwait" WM_S0 10000 || exit 2
+if [ "$monitors" = 2 ]; then
+    xrandr --setmonitor LEFT 1024/271x768/203+0+0 none >/dev/null &&
+        xrandr --setmonitor RIGHT 1280/339x1024/271+1024+0 screen >/dev/null &&
+        xrandr --output screen --primary || { echo "with-display: xrandr failed" >&2; exit 2; }
+    export KELVO_PRIMARY_MONITOR="1024 0 1280 1024"
 fi
-if [ "$tray" = 1 ]; then
-    trayer --height 24 --edge bottom --align right --widthtype request >"$runtime/trayer.log" 2>&1 &
-    pids+=($!)
-    export KELVO_TRAYER_PID=$!
-    "$xwait" _NET_SYSTEM_TRAY_S0 10000 || exit 2
+
+if [ -n "$desktop" ]; then
+    # shellcheck source=desktops/start.sh
+    source "$here/desktops/start.sh" || exit 2
+    start_desktop "$desktop" || { echo "with-display: desktop $desktop did not start" >&2; exit 2; }
+    export KELVO_DESKTOP=$desktop
+else
+    if [ "$wm" = 1 ]; then
+        openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
+        pids+=($!)
+        export KELVO_WM_PID=$!
+        "$xwait" WM_S0 10000 || exit 2
+    fi
+    if [ "$tray" = 1 ]; then
+        trayer --height 24 --edge bottom --align right --widthtype request >"$runtime/trayer.log" 2>&1 &
+        pids+=($!)
+        export KELVO_TRAYER_PID=$!
+        "$xwait" _NET_SYSTEM_TRAY_S0 10000 || exit 2
+    fi
 fi
 
 "$@"

@@ -267,9 +267,10 @@ void TMainForm::FormCreate()
     resize(width(), splashHeight);
     connect(m_platform.trayHost.get(), &TrayHostWatcher::trayHostCreated, this,
             &TMainForm::TaskbarCreated);
-    // No taskbar button and no task-switcher entry, from the first showing on.
+    // No taskbar button and no task-switcher entry, from the first showing
+    // on; on every workspace, above other windows, never taking the focus.
     winId();
-    m_platform.windows->hideFromTaskbar(*windowHandle());
+    m_platform.windows->floatOverDesktop(*windowHandle());
 }
 
 void TMainForm::showEvent(QShowEvent *event)

@@ -10,9 +10,12 @@ class WindowChrome {
 public:
     virtual ~WindowChrome() = default;
 
-    // Before the window is first shown: no taskbar button, no task-switcher
-    // or pager entry, ever.
-    virtual void hideFromTaskbar(QWindow &window) = 0;
+    // Before the window is first shown, for a window that floats over the
+    // desktop: above ordinary windows on every workspace and viewport,
+    // without border or title, at exactly the size it is given, never taking
+    // the keyboard focus, without a compositor's shadow, and with no taskbar
+    // button, task-switcher or pager entry, ever.
+    virtual void floatOverDesktop(QWindow &window) = 0;
 
     // Every pixel of `content` (the window's picture, best in its device
     // pixels: size and devicePixelRatio as the window's) that is exactly `key`

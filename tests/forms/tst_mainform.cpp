@@ -156,10 +156,10 @@ void MainFormTest::splashThenStrip()
     const QRect splash = stripOnScreen();
     QCOMPARE(splash.size(), QSize(189, 34));
     QCOMPARE(splash.topLeft(), QPoint((1024 - 189) / 2, (768 - 34) / 2));
-    const QStringList states = XSession::netWmState(m_form->winId());
-    QVERIFY2(states.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(states.join(' ')));
-    QVERIFY2(states.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(states.join(' ')));
-    QVERIFY2(states.contains("_NET_WM_STATE_ABOVE"), qPrintable(states.join(' ')));
+    // Not a window the window manager lists for taskbars and switchers.
+    QVERIFY(XSession::overrideRedirect(m_form->winId()));
+    const std::vector<unsigned long> listed = XSession::clientList();
+    QVERIFY(std::find(listed.begin(), listed.end(), m_form->winId()) == listed.end());
 
     // The banner shows, and for well over a second nothing else does.
     QImage shot = m_form->screen()->grabWindow(0).toImage();
@@ -174,7 +174,7 @@ void MainFormTest::splashThenStrip()
     const QRect strip = stripOnScreen();
     QCOMPARE(strip.top(), 10);
     QCOMPARE(strip.right() + 1, 1024 - 60);
-    QVERIFY(XSession::netWmState(m_form->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    QVERIFY(XSession::overrideRedirect(m_form->winId()));
 }
 
 void MainFormTest::stripLayout_data()

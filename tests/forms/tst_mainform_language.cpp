@@ -221,10 +221,14 @@ void MainFormLanguageTest::firstShowingNeitherWaitsForNorTakesTheFocus()
     QVERIFY(userWindow.isActiveWindow());
     QVERIFY(!m_form->isActiveWindow());
 
-    // A later activation does not translate again.
+    // A later showing does not translate again; the strip can never be
+    // activated.
     capsLabel()->setCaption("changed");
-    m_form->activateWindow();
-    QTRY_VERIFY(m_form->isActiveWindow());
+    m_form->hide();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTest::qWait(300);
+    QVERIFY(!m_form->isActiveWindow());
     QCOMPARE(capsLabel()->caption(), QString("changed"));
 }
 

@@ -1,6 +1,6 @@
 // Window chrome on a real X server with a window manager: what other
-// clients see of the taskbar state, and where clicks land on a colour-keyed
-// window. Built twice: also with the whole display scaled by 2.
+// clients see of a window floating over the desktop, and where clicks land
+// on a colour-keyed window. Built twice: also with the whole display scaled by 2.
 #include "XSession.h"
 
 #include "platform/x11/X11WindowChrome.h"
@@ -36,18 +36,10 @@ QImage pictureWithBlock(const QRect &block, int scale)
     return picture;
 }
 
-bool hasStates(const QWindow &window, const QStringList &states)
-{
-    const QStringList now = XSession::netWmState(window.winId());
-    return std::all_of(states.begin(), states.end(),
-                       [&](const QString &state) { return now.contains(state); });
-}
-
 // Mapped, whether or not anything of it shows.
 bool isViewable(const QWindow &window)
 {
-    return XSession::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())})
-        .contains(QStringLiteral("IsViewable"));
+    return XSession::viewable(window.winId());
 }
 
 } // namespace
@@ -59,7 +51,7 @@ class X11WindowChromeTest : public QObject {
     void click(const QWindow &window, QPoint point);
 
 private slots:
-    void staysOffTaskbar();
+    void floatsOverDesktop();
     void colourKeyPassesWhiteClicksThrough_data();
     void colourKeyPassesWhiteClicksThrough();
 };
@@ -72,37 +64,70 @@ void X11WindowChromeTest::click(const QWindow &window, QPoint point)
                        QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-void X11WindowChromeTest::staysOffTaskbar()
+void X11WindowChromeTest::floatsOverDesktop()
 {
-    const QStringList skip{QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"),
-                           QStringLiteral("_NET_WM_STATE_SKIP_PAGER")};
-    const QStringList shown = skip + QStringList{QStringLiteral("_NET_WM_STATE_ABOVE")};
-    QRasterWindow window;
-    window.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
-    window.resize(stripSize);
-    chrome.hideFromTaskbar(window);
-    QVERIFY(hasStates(window, skip));
+    const QRect position(QPoint(100, 100), stripSize);
+    PressCounter managed;
+    managed.setGeometry(position.translated(40, 20));
+    managed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&managed));
+    managed.requestActivate();
+    QTRY_COMPARE(XSession::focusWindow(), managed.winId());
 
-    // Qt adds its stays-on-top states and the window manager keeps them all.
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(hasStates(window, shown));
+    PressCounter overlay;
+    overlay.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    overlay.setGeometry(position);
+    chrome.floatOverDesktop(overlay);
+    overlay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
 
-    // Withdrawing a window drops its state; the next showing brings it back.
-    window.hide();
-    QTRY_VERIFY(!hasStates(window, skip));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(hasStates(window, shown));
+    // No window manager handles it: no frame, no taskbar or pager entry, no
+    // focus, exactly its size; compositors are asked for no shadow.
+    const WId id = overlay.winId();
+    QVERIFY(XSession::overrideRedirect(id));
+    const std::vector<unsigned long> listed = XSession::clientList();
+    QVERIFY(std::find(listed.begin(), listed.end(), id) == listed.end());
+    QVERIFY(std::find(listed.begin(), listed.end(), managed.winId()) != listed.end());
+    QCOMPARE(XSession::geometry(id).size(), stripSize * overlay.devicePixelRatio());
+    QCOMPARE(XSession::property(id, "_NET_WM_WINDOW_TYPE"), QStringList{"_NET_WM_WINDOW_TYPE_DOCK"});
+    QCOMPARE(XSession::property(id, "_COMPTON_SHADOW"), QStringList{"0"});
+    QTest::qWait(300);
+    QCOMPARE(XSession::focusWindow(), managed.winId());
 
-    const WId before = window.winId();
-    window.destroy();
-    window.create();
-    QVERIFY(window.winId() != before);
-    QVERIFY(hasStates(window, skip));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(hasStates(window, shown));
+    // A managed window raised stays under it: a click where both lie
+    // reaches the overlay.
+    managed.raise();
+    QTest::qWait(300);
+    const QPoint overlap(60, 50);
+    click(overlay, overlap);
+    QTRY_COMPARE(overlay.presses, 1);
+    QCOMPARE(managed.presses, 0);
+
+    // A window that bypasses the window manager itself (a menu) stays above.
+    PressCounter menu;
+    menu.setFlags(Qt::ToolTip);
+    menu.setGeometry(QRect(position.topLeft(), QSize(100, 80)));
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    managed.raise();
+    QTest::qWait(300);
+    click(overlay, overlap);
+    QTRY_COMPARE(menu.presses, 1);
+    QCOMPARE(overlay.presses, 1);
+    menu.hide();
+
+    // A re-created native window is the same overlay.
+    overlay.destroy();
+    overlay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+    QVERIFY(XSession::overrideRedirect(overlay.winId()));
+    QCOMPARE(XSession::property(overlay.winId(), "_NET_WM_WINDOW_TYPE"),
+             QStringList{"_NET_WM_WINDOW_TYPE_DOCK"});
+    managed.raise();
+    QTest::qWait(300);
+    click(overlay, overlap);
+    QTRY_COMPARE(overlay.presses, 2);
+    QCOMPARE(managed.presses, 0);
 }
 
 void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough_data()

@@ -107,17 +107,93 @@ void resetLocks()
     run(QStringLiteral("xset"), {QStringLiteral("-led"), QStringLiteral("named"), QStringLiteral("Scroll Lock")});
 }
 
-QStringList netWmState(unsigned long window)
+namespace {
+
+QStringList items(const QString &xpropLine)
 {
-    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
-                                                       QStringLiteral("_NET_WM_STATE")});
-    const int equals = text.indexOf(QLatin1Char('='));
-    if (equals < 0)
+    // "NAME(ATOM) = A, B" or "NAME(WINDOW): window id # 0x1, 0x2"
+    static const QRegularExpression start(QStringLiteral(R"(^\S+\(\w+\)(:| =))"));
+    const auto match = start.match(xpropLine);
+    if (!match.hasMatch())
         return {};
-    QStringList atoms = text.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString &atom : atoms)
-        atom = atom.trimmed();
-    return atoms;
+    QStringList items = xpropLine.mid(match.capturedEnd()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &item : items) {
+        item = item.trimmed();
+        item.remove(QStringLiteral("window id # "));
+    }
+    return items;
+}
+
+} // namespace
+
+QStringList property(unsigned long window, const QString &name)
+{
+    return items(run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), name}));
+}
+
+std::vector<unsigned long> clientList()
+{
+    std::vector<unsigned long> windows;
+    const QStringList ids = items(run(QStringLiteral("xprop"),
+                                      {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")}));
+    for (const QString &id : ids)
+        windows.push_back(id.toULong(nullptr, 16));
+    return windows;
+}
+
+bool overrideRedirect(unsigned long window)
+{
+    const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-all"), QStringLiteral("-id"),
+                                                          QString::number(window)});
+    return text.contains(QStringLiteral("Override Redirect State: yes"));
+}
+
+std::vector<unsigned long> stackingOrder()
+{
+    return childrenOf(0);
+}
+
+std::vector<unsigned long> childrenOf(unsigned long window)
+{
+    // "     0x800006 \"Kelvo LED\": (...)  189x34+417+367  +417+367"
+    static const QRegularExpression child(QStringLiteral(R"(^\s+(0x[0-9a-f]+) )"));
+    std::vector<unsigned long> windows;
+    const QStringList which = window ? QStringList{QStringLiteral("-id"), QString::number(window)}
+                                     : QStringList{QStringLiteral("-root")};
+    const QStringList lines = run(QStringLiteral("xwininfo"), which + QStringList{QStringLiteral("-children")})
+                                  .split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const auto match = child.match(line);
+        if (match.hasMatch())
+            windows.push_back(match.captured(1).toULong(nullptr, 16));
+    }
+    return windows;
+}
+
+unsigned long topLevelOf(unsigned long window)
+{
+    static const QRegularExpression root(QStringLiteral(R"(Root window id: (0x[0-9a-f]+))"));
+    static const QRegularExpression parent(QStringLiteral(R"(Parent window id: (0x[0-9a-f]+))"));
+    for (int depth = 0; depth < 16 && window; ++depth) {
+        const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"),
+                                                              QString::number(window)});
+        const unsigned long up = parent.match(text).captured(1).toULong(nullptr, 16);
+        if (up == root.match(text).captured(1).toULong(nullptr, 16))
+            return window;
+        window = up;
+    }
+    return 0;
+}
+
+bool viewable(unsigned long window)
+{
+    const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    return text.contains(QStringLiteral("Map State: IsViewable"));
+}
+
+unsigned long focusWindow()
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULong();
 }
 
 QRect geometry(unsigned long window)

@@ -36,8 +36,31 @@ Leds leds();
 // Turns every lock off, as a clean keyboard between cases.
 void resetLocks();
 
-// The _NET_WM_STATE atoms of a window.
-QStringList netWmState(unsigned long window);
+// The items of a window's property as xprop prints them (atom names,
+// numbers, window ids); nothing when it is not set.
+QStringList property(unsigned long window, const QString &name);
+
+// The windows the window manager lists for taskbars, pagers and switchers.
+std::vector<unsigned long> clientList();
+
+// Whether the window bypasses the window manager.
+bool overrideRedirect(unsigned long window);
+
+// The window that has the keyboard focus.
+unsigned long focusWindow();
+
+// The children of the root window, topmost first.
+std::vector<unsigned long> stackingOrder();
+
+// The children of a window, topmost first.
+std::vector<unsigned long> childrenOf(unsigned long window);
+
+// The child of the root window that holds `window` (its frame, when a
+// window manager put one around it).
+unsigned long topLevelOf(unsigned long window);
+
+// Whether the window is mapped and all its ancestors are.
+bool viewable(unsigned long window);
 
 // A window's geometry as the X server has it, in root coordinates.
 QRect geometry(unsigned long window);

@@ -14,23 +14,61 @@
 
 namespace {
 
-// The struts of every client the window manager lists: panels, docks,
-// taskbars.
+std::vector<std::uint32_t> children(xcb_connection_t *connection, std::uint32_t window)
+{
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree)
+        return {};
+    const xcb_window_t *first = xcb_query_tree_children(tree);
+    std::vector<std::uint32_t> found(first, first + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    return found;
+}
+
+bool viewable(xcb_connection_t *connection, std::uint32_t window)
+{
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return shown;
+}
+
+// Where panels may keep their struts: the clients the window manager
+// lists, and, for panels it does not list (its own bars, bars that bypass
+// it), the shown windows on the root window and inside their frames.
+std::vector<std::uint32_t> panelCandidates()
+{
+    using namespace X11Properties;
+    xcb_connection_t *connection = x11Connection();
+    std::vector<std::uint32_t> candidates =
+        read(rootWindow(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    for (std::uint32_t topLevel : children(connection, rootWindow())) {
+        if (!viewable(connection, topLevel))
+            continue;
+        candidates.push_back(topLevel);
+        for (std::uint32_t inside : children(connection, topLevel))
+            candidates.push_back(inside);
+    }
+    return candidates;
+}
+
 std::vector<Strut> panelStruts(QSize root)
 {
     using namespace X11Properties;
     const std::uint32_t partial = atom("_NET_WM_STRUT_PARTIAL");
     const std::uint32_t whole = atom("_NET_WM_STRUT");
     std::vector<Strut> struts;
-    for (std::uint32_t client : read(rootWindow(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
-        const std::vector<std::uint32_t> items = read(client, partial, XCB_ATOM_CARDINAL);
+    for (std::uint32_t window : panelCandidates()) {
+        const std::vector<std::uint32_t> items = read(window, partial, XCB_ATOM_CARDINAL);
         if (items.size() >= 12) {
             Strut strut{};
             std::copy_n(items.begin(), 12, strut.begin());
             struts.push_back(strut);
             continue;
         }
-        const std::vector<std::uint32_t> widths = read(client, whole, XCB_ATOM_CARDINAL);
+        const std::vector<std::uint32_t> widths = read(window, whole, XCB_ATOM_CARDINAL);
         if (widths.size() >= 4)
             struts.push_back(strutAlongWholeEdges({widths[0], widths[1], widths[2], widths[3]}, root));
     }

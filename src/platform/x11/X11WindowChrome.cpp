@@ -1,20 +1,22 @@
 #include "platform/x11/X11WindowChrome.h"
 
+#include "platform/x11/CompositorHints.h"
 #include "platform/x11/ShapeKeeper.h"
-#include "platform/x11/SkipTaskbarKeeper.h"
 #include "platform/x11/X11Native.h"
 
 #include <QBitmap>
 #include <QRegion>
 #include <QWindow>
 
-void X11WindowChrome::hideFromTaskbar(QWindow &window)
+void X11WindowChrome::floatOverDesktop(QWindow &window)
 {
-    window.winId(); // the state belongs to the native window: create it now
-    auto *keeper = window.findChild<SkipTaskbarKeeper *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!keeper)
-        keeper = new SkipTaskbarKeeper(window);
-    keeper->apply();
+    // Window managers differ in what they make of a window's hints (title
+    // bars, a minimum size, workspaces, focus on mapping); one they do not
+    // handle at all is the same under each, and never on a taskbar.
+    window.setFlags(window.flags() | Qt::X11BypassWindowManagerHint |
+                    Qt::WindowDoesNotAcceptFocus);
+    if (!window.findChild<CompositorHints *>(QString(), Qt::FindDirectChildrenOnly))
+        new CompositorHints(window);
 }
 
 void X11WindowChrome::applyColourKey(QWindow &window, const QImage &content, QRgb key)

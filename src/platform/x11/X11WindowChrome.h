@@ -2,10 +2,11 @@
 
 #include "platform/WindowChrome.h"
 
-// Window chrome on X11: the EWMH skip-taskbar and skip-pager states, and the
-// colour key as an X Shape mask.
+// Window chrome on X11: a window that floats over the desktop bypasses the
+// window manager, which only a window kept above the managed ones can do
+// alike under every window manager; the colour key is an X Shape mask.
 class X11WindowChrome final : public WindowChrome {
 public:
-    void hideFromTaskbar(QWindow &window) override;
+    void floatOverDesktop(QWindow &window) override;
     void applyColourKey(QWindow &window, const QImage &content, QRgb key) override;
 };

@@ -1,0 +1,331 @@
+// The built program on a whole desktop, as a user starts it from a
+// terminal: the keys typed meanwhile all arrive, and the splash and the
+// strip are on every workspace, undecorated at their exact size, above a
+// raised window, and inside the space the panels leave free. Runs under
+// whatever desktop the harness started (KELVO_DESKTOP), on one monitor or on
+// two (KELVO_PRIMARY_MONITOR); KELVO_SHOTS names a folder for screenshots.
+#include "XSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const QSize splashSize(189, 34);
+const QColor desktopColour(0x3a, 0x6e, 0xa5);
+
+QString desktop()
+{
+    return qEnvironmentVariable("KELVO_DESKTOP", QStringLiteral("openbox"));
+}
+
+QRect primaryMonitor()
+{
+    const QStringList given = qEnvironmentVariable("KELVO_PRIMARY_MONITOR").split(' ', Qt::SkipEmptyParts);
+    if (given.size() == 4)
+        return {given[0].toInt(), given[1].toInt(), given[2].toInt(), given[3].toInt()};
+    const QRegularExpression dimensions(QStringLiteral(R"(dimensions:\s+(\d+)x(\d+) pixels)"));
+    const auto match = dimensions.match(XSession::run(QStringLiteral("xdpyinfo"), {}));
+    return {0, 0, match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+// The window manager's work area on the current desktop, if it keeps one.
+std::optional<QRect> desktopWorkArea()
+{
+    const QString text = XSession::run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    const QRegularExpression numbers(QStringLiteral(R"(= (\d+), (\d+), (\d+), (\d+))"));
+    const auto match = numbers.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                 match.captured(4).toInt());
+}
+
+// The visible windows that reserve a strip of the screen: panels, docks,
+// bars, listed by the window manager or not, framed or not.
+std::vector<QRect> panels()
+{
+    std::vector<unsigned long> candidates = XSession::clientList();
+    for (unsigned long topLevel : XSession::stackingOrder()) {
+        candidates.push_back(topLevel);
+        const std::vector<unsigned long> inside = XSession::childrenOf(topLevel);
+        candidates.insert(candidates.end(), inside.begin(), inside.end());
+    }
+    std::vector<QRect> found;
+    for (unsigned long window : candidates) {
+        const bool reserves = !XSession::property(window, "_NET_WM_STRUT_PARTIAL").isEmpty() ||
+                              !XSession::property(window, "_NET_WM_STRUT").isEmpty();
+        if (reserves && XSession::viewable(window))
+            found.push_back(XSession::geometry(window));
+    }
+    return found;
+}
+
+void switchToWorkspace(int number)
+{
+    if (desktop() == QLatin1String("i3"))
+        XSession::run(QStringLiteral("i3-msg"), {QStringLiteral("workspace"), QString::number(number)});
+    else
+        XSession::xdotool({QStringLiteral("set_desktop"), QString::number(number - 1)});
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void keysTypedMeanwhileAllArrive();
+    void splashAtItsSizeCentredWithoutFrame();
+    void stripInsideTheWorkArea();
+    void stripAtItsSizeWithoutFrame();
+    void seeThroughWithoutShadow();
+    void onEveryWorkspace();
+    void aboveARaisedWindow();
+
+private:
+    unsigned long startTerminal(QProcess &terminal, const QString &title, QRect place,
+                                const QStringList &command);
+    void clickOn(QPoint point);
+    void type(const QString &keys);
+    void shot(const QString &name);
+    QRect strip() const { return XSession::geometry(m_window); }
+
+    QTemporaryDir m_folder;
+    QProcess m_program;
+    QProcess m_typing;
+    QProcess m_cover;
+    unsigned long m_typingWindow = 0;
+    unsigned long m_window = 0;
+    // What the start showed: the splash, where the focus was, the strip.
+    QRect m_splash;
+    unsigned long m_splashTopLevel = 0;
+    std::vector<unsigned long> m_focusSeen;
+    QSize m_stripSize;
+};
+
+void DesktopTest::initTestCase()
+{
+    QVERIFY(QFile::copy(KELVO_PROGRAM, m_folder.filePath("kelvo-led")));
+    QFile settings(m_folder.filePath("VuderAri.xml"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    // Letters large enough to see in the screenshots; the language settled.
+    settings.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n"
+                   "  <KelvoLDE>\r\n    <FontSize>10</FontSize>\r\n"
+                   "    <Language>English</Language>\r\n  </KelvoLDE>\r\n</Configuration>\r\n");
+    settings.close();
+    XSession::run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), desktopColour.name()});
+
+    // A terminal with the focus, that writes what is typed into a file.
+    const QRect monitor = primaryMonitor();
+    const QRect terminal(monitor.x() + 60, monitor.y() + 300, 480, 160);
+    m_typingWindow = startTerminal(m_typing, "kelvo-typing", terminal,
+                                   {"sh", "-c", "exec cat > \"$0\"", m_folder.filePath("typed.txt")});
+    QVERIFY(m_typingWindow);
+    QTest::qWait(300);
+    clickOn(XSession::geometry(m_typingWindow).center());
+    QTRY_COMPARE(XSession::focusWindow(), m_typingWindow);
+
+    // The program started from it, typing on during the splash and after.
+    m_program.start(m_folder.filePath("kelvo-led"));
+    QVERIFY(m_program.waitForStarted());
+    const QString found = XSession::run(QStringLiteral("xdotool"),
+                                        {"search", "--sync", "--onlyvisible", "--name", "^Kelvo LED$"});
+    m_window = found.section('\n', 0, 0).toULong();
+    QVERIFY(m_window);
+    m_splash = strip();
+    m_splashTopLevel = XSession::topLevelOf(m_window);
+    type("typed during the splash");
+    shot("splash");
+    m_focusSeen.push_back(XSession::focusWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(strip().size() != splashSize, 5000);
+    QTest::qWait(300);
+    m_stripSize = strip().size();
+    type("typed after it");
+    m_focusSeen.push_back(XSession::focusWindow());
+}
+
+void DesktopTest::cleanupTestCase()
+{
+    for (QProcess *process : {&m_program, &m_typing, &m_cover}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(3000))
+                process->kill();
+        }
+    }
+}
+
+unsigned long DesktopTest::startTerminal(QProcess &terminal, const QString &title, QRect place,
+                                         const QStringList &command)
+{
+    const QString geometry = QStringLiteral("%1x%2+%3+%4").arg(place.width() / 6).arg(place.height() / 13)
+                                 .arg(place.x()).arg(place.y());
+    terminal.start(QStringLiteral("xterm"), QStringList{"-T", title, "-geometry", geometry, "-bg",
+                                                        "#203040", "-fg", "white", "-e"} + command);
+    if (!terminal.waitForStarted())
+        return 0;
+    const QString id = XSession::run(QStringLiteral("xdotool"),
+                                     {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+    return id.section('\n', 0, 0).toULong();
+}
+
+void DesktopTest::clickOn(QPoint point)
+{
+    XSession::xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+}
+
+void DesktopTest::type(const QString &keys)
+{
+    XSession::xdotool({"type", "--delay", "20", keys});
+    XSession::xdotool({"key", "Return"});
+}
+
+void DesktopTest::shot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KELVO_SHOTS");
+    if (!folder.isEmpty())
+        XSession::run(QStringLiteral("import"), {"-window", "root",
+                                                 QDir(folder).filePath(desktop() + "-" + name + ".png")});
+}
+
+void DesktopTest::keysTypedMeanwhileAllArrive()
+{
+    auto arrived = [&] {
+        QFile file(m_folder.filePath("typed.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_COMPARE(arrived(), QByteArray("typed during the splash\ntyped after it\n"));
+    for (unsigned long focus : m_focusSeen)
+        QCOMPARE(focus, m_typingWindow);
+    QCOMPARE(XSession::focusWindow(), m_typingWindow);
+}
+
+void DesktopTest::splashAtItsSizeCentredWithoutFrame()
+{
+    const QRect monitor = primaryMonitor();
+    QCOMPARE(m_splash.size(), splashSize);
+    QCOMPARE(m_splash.topLeft(), monitor.topLeft() + QPoint((monitor.width() - 189) / 2,
+                                                            (monitor.height() - 34) / 2));
+    QCOMPARE(m_splashTopLevel, m_window);
+}
+
+void DesktopTest::stripAtItsSizeWithoutFrame()
+{
+    QTest::qWait(500);
+    QCOMPARE(strip().size(), m_stripSize);
+    QCOMPARE(XSession::topLevelOf(m_window), m_window);
+}
+
+void DesktopTest::seeThroughWithoutShadow()
+{
+    // The see-through end of the strip and the desktop just left of it and
+    // below it show the desktop's own colour: no compositor's shadow.
+    const QString file = m_folder.filePath("shadow.png");
+    XSession::run(QStringLiteral("import"), {"-window", "root", file});
+    const QImage screen(file);
+    QVERIFY(!screen.isNull());
+    // The desktop as the compositor paints it, far from any window.
+    const QRect monitor = primaryMonitor();
+    const QRgb desktop = screen.pixel(monitor.right() - 5, monitor.bottom() - 40);
+    const QRect box = strip();
+    // Away from the panels at the top right, which may cast shadows of
+    // their own: the strip's left half and the desktop around it.
+    const QRect left(box.left() - 20, box.top(), 20, box.height());
+    const QRect below(box.left() - 20, box.bottom() + 1, box.width() / 2 + 20, 20);
+    QStringList shaded;
+    for (const QRect &area : {left, below}) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (screen.pixel(x, y) != desktop)
+                    shaded << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(QColor(screen.pixel(x, y)).name());
+    }
+    QVERIFY2(shaded.isEmpty(), qPrintable(QStringLiteral("strip at %1,%2 %3x%4; %5 pixels shaded: %6")
+                                              .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                              .arg(shaded.size()).arg(shaded.mid(0, 8).join(", "))));
+    // The see-through gap after the first label shows the desktop unshaded.
+    auto seeThrough = [&](int x) {
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            if (screen.pixel(x, y) != desktop)
+                return false;
+        return true;
+    };
+    bool gap = false;
+    for (int x = box.left() + 1; x < box.center().x() && !gap; ++x)
+        gap = seeThrough(x);
+    QVERIFY2(gap, "no unshaded see-through column in the strip's left half");
+}
+
+void DesktopTest::stripInsideTheWorkArea()
+{
+    shot("strip");
+    // Position 3, top right: 10 pixels below and 60 left of what the
+    // panels leave free on the primary monitor.
+    const QRect monitor = primaryMonitor();
+    QRect free = monitor;
+    if (const auto area = desktopWorkArea(); area && area->intersects(monitor))
+        free &= *area;
+    for (const QRect &panel : panels()) {
+        if (panel.intersects(monitor) && panel.top() <= monitor.top() && panel.width() > panel.height())
+            free.setTop(std::max(free.top(), panel.bottom() + 1));
+    }
+    if (!qEnvironmentVariableIsEmpty("KELVO_DESKTOP"))
+        QVERIFY2(free.top() > monitor.top(), "this desktop should have a panel at the top");
+    const QRect now = strip();
+    QCOMPARE(now.top(), free.top() + 10);
+    QCOMPARE(now.right() + 1, free.right() + 1 - 60);
+    for (const QRect &panel : panels())
+        QVERIFY(!panel.intersects(now));
+}
+
+void DesktopTest::onEveryWorkspace()
+{
+    const QRect before = strip();
+    switchToWorkspace(2);
+    QTest::qWait(700);
+    shot("workspace-2");
+    QVERIFY(XSession::viewable(m_window));
+    QCOMPARE(strip(), before);
+    QVERIFY(!XSession::viewable(m_typingWindow));
+    switchToWorkspace(1);
+    QTRY_VERIFY(XSession::viewable(m_typingWindow));
+    QVERIFY(XSession::viewable(m_window));
+    QCOMPARE(strip(), before);
+}
+
+void DesktopTest::aboveARaisedWindow()
+{
+    // A terminal over the strip, raised by a click on it.
+    const QRect place = strip().adjusted(-100, -5, 100, 120);
+    const unsigned long cover = startTerminal(m_cover, "kelvo-cover", place, {"sleep", "600"});
+    QVERIFY(cover);
+    // Where window managers place new windows themselves.
+    XSession::xdotool({"windowmove", QString::number(cover), QString::number(place.x()),
+                       QString::number(place.y())});
+    QTest::qWait(300);
+    const QRect covering = XSession::geometry(cover);
+    clickOn({covering.left() + 20, covering.bottom() - 20});
+    QTRY_COMPARE(XSession::focusWindow(), cover);
+    QTest::qWait(500);
+    shot("raised-window");
+
+    const std::vector<unsigned long> order = XSession::stackingOrder();
+    const auto self = std::find(order.begin(), order.end(), m_window);
+    const auto other = std::find(order.begin(), order.end(), XSession::topLevelOf(cover));
+    QVERIFY(self != order.end() && other != order.end());
+    QVERIFY2(self < other, "the raised window covers the strip");
+    QVERIFY(XSession::geometry(XSession::topLevelOf(cover)).intersects(strip()));
+    QCOMPARE(strip().size(), m_stripSize);
+    QCOMPARE(XSession::topLevelOf(m_window), m_window);
+}
+
+QTEST_GUILESS_MAIN(DesktopTest)
+#include "tst_desktop.moc"

@@ -1,0 +1,128 @@
+# Sourced by with-display.sh: start_desktop NAME starts a window manager
+# with a panel at the top of the screen that reserves its space, and a tray
+# host, each config written into the harness's private folder. Every process
+# goes into `pids`, which the harness stops.
+
+spawn() {
+    local log=$1
+    shift
+    "$@" >>"$runtime/$log.log" 2>&1 &
+    pids+=($!)
+}
+
+# Until the window manager announces itself on the root window.
+wait_for_wm() {
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    echo "with-display: no window manager came up" >&2
+    return 1
+}
+
+wait_for_tray() {
+    "$xwait" _NET_SYSTEM_TRAY_S0 10000
+}
+
+# trayer as a dock at the top right, reserving its strip of the screen.
+top_trayer() {
+    spawn trayer trayer --edge top --align right --widthtype request --height 24 \
+        --SetDockType true --SetPartialStrut true
+    export KELVO_TRAYER_PID=$!
+    wait_for_tray
+}
+
+openbox_session() {
+    spawn openbox openbox --sm-disable
+    export KELVO_WM_PID=$!
+    "$xwait" WM_S0 10000
+}
+
+start_desktop() {
+    local config=$runtime/config
+    mkdir -p "$config"
+    export XDG_CONFIG_HOME=$config
+    case "$1" in
+    openbox)
+        openbox_session && top_trayer ;;
+    picom)
+        openbox_session && spawn picom picom --shadow --backend xrender && top_trayer ;;
+    xcompmgr)
+        openbox_session && spawn xcompmgr xcompmgr -c && top_trayer ;;
+    xcompmgr-C)
+        # Client-side shadows, but none for docks.
+        openbox_session && spawn xcompmgr xcompmgr -c -C && top_trayer ;;
+    icewm)
+        mkdir -p "$config/icewm"
+        printf '%s\n' TaskBarAtTop=1 TaskBarShowTray=1 ShowSplash=0 ShowWelcome=0 \
+            'WorkspaceNames=" 1 ", " 2 ", " 3 ", " 4 "' >"$config/icewm/preferences"
+        ICEWM_PRIVCFG=$config/icewm spawn icewm icewm
+        wait_for_wm && wait_for_tray ;;
+    fluxbox)
+        mkdir -p "$config/fluxbox"
+        printf '%s\n' 'session.screen0.toolbar.placement: TopCenter' \
+            'session.screen0.toolbar.tools: workspacename, iconbar, systemtray, clock' \
+            'session.screen0.toolbar.widthPercent: 100' 'session.screen0.workspaces: 4' \
+            'session.screen0.toolbar.maxOver: false' \
+            "session.styleOverlay: $config/fluxbox/overlay" >"$config/fluxbox/init"
+        # Leave the root window alone: Xvfb has no wallpaper tool to call.
+        echo 'background: none' >"$config/fluxbox/overlay"
+        spawn fluxbox fluxbox -rc "$config/fluxbox/init"
+        wait_for_wm && wait_for_tray ;;
+    xfce)
+        # xfce4-panel keeps its settings in xfconfd, which needs a session bus.
+        mkdir -p "$config/xfce4/xfconf/xfce-perchannel-xml"
+        cp /etc/xdg/xfce4/panel/default.xml "$config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
+        dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+            3>"$runtime/bus" 4>"$runtime/bus.pid" || return 1
+        pids+=("$(cat "$runtime/bus.pid")")
+        DBUS_SESSION_BUS_ADDRESS=$(cat "$runtime/bus") spawn xfwm4 xfwm4 --compositor=off
+        wait_for_wm || return 1
+        DBUS_SESSION_BUS_ADDRESS=$(cat "$runtime/bus") spawn xfce4-panel xfce4-panel --disable-wm-check
+        wait_for_tray ;;
+    lxpanel)
+        mkdir -p "$config/lxpanel/top/panels"
+        printf '%s\n' 'Global {' edge=top align=left widthtype=percent width=100 height=26 \
+            setdocktype=1 setpartialstrut=1 '}' 'Plugin {' type=taskbar expand=1 '}' \
+            'Plugin {' type=tray '}' >"$config/lxpanel/top/panels/panel"
+        openbox_session && spawn lxpanel lxpanel --profile top && wait_for_tray ;;
+    tint2)
+        printf '%s\n' 'panel_items = TS' 'panel_position = top center horizontal' \
+            'panel_size = 100% 30' 'strut_policy = follow_size' 'panel_dock = 0' \
+            'wm_menu = 0' 'systray_padding = 0 2 2' >"$config/tint2rc"
+        openbox_session && spawn tint2 tint2 -c "$config/tint2rc" && wait_for_tray ;;
+    polybar)
+        printf '%s\n' '[bar/top]' 'bottom = false' 'width = 100%' 'height = 28' \
+            'modules-left = title' 'tray-position = right' 'override-redirect = false' \
+            'font-0 = DejaVu Sans:size=10' '[module/title]' 'type = custom/text' \
+            'content = desktop' >"$config/polybar.ini"
+        openbox_session && spawn polybar polybar -q -c "$config/polybar.ini" top && wait_for_tray ;;
+    fvwm)
+        printf '%s\n' 'DesktopSize 2x2' 'EdgeScroll 100 100' 'Style * ClickToFocus' \
+            'Style trayer NoTitle, BorderWidth 0, HandleWidth 0, Sticky, StaysOnTop' \
+            'EwmhBaseStruts 0 0 0 0' >"$config/fvwm2rc"
+        spawn fvwm fvwm2 -f "$config/fvwm2rc"
+        wait_for_wm && top_trayer ;;
+    jwm)
+        printf '%s\n' '<?xml version="1.0"?>' '<JWM>' \
+            '<Tray x="0" y="0" height="28" autohide="off"><Pager/><TaskList/><Dock/><Clock/></Tray>' \
+            '<Desktops width="4" height="1"/>' '<FocusModel>click</FocusModel>' \
+            '</JWM>' >"$config/jwmrc"
+        spawn jwm jwm -f "$config/jwmrc"
+        wait_for_wm && wait_for_tray ;;
+    awesome)
+        # The packaged configuration: a bar at the top with a tray in it.
+        spawn awesome awesome
+        wait_for_wm && wait_for_tray ;;
+    i3)
+        printf '%s\n' '# i3 config file (v4)' 'font pango:DejaVu Sans 9' 'focus_follows_mouse no' \
+            'for_window [title="^kelvo-"] floating enable' \
+            'bar {' '  position top' '  tray_output screen' '}' \
+            >"$config/i3.conf"
+        spawn i3 i3 -c "$config/i3.conf"
+        wait_for_wm && wait_for_tray ;;
+    *)
+        echo "with-display: unknown desktop $1" >&2
+        return 1 ;;
+    esac
+}
