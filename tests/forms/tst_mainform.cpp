@@ -317,8 +317,8 @@ void MainFormTest::monitorFollowsKeys_data()
                               << QStringList{"xdotool", "key", "Num_Lock"}
                               << QStringList{"xdotool", "key", "Num_Lock"};
     QTest::addRow("Scroll Lock") << "RxLabel3" << "JvTrayIcon3" << 4
-                                 << QStringList{"xset", "led", "named", "Scroll Lock"}
-                                 << QStringList{"xset", "-led", "named", "Scroll Lock"};
+                                 << QStringList{"xdotool", "key", "Scroll_Lock"}
+                                 << QStringList{"xdotool", "key", "Scroll_Lock"};
 }
 
 void MainFormTest::monitorFollowsKeys()
@@ -367,10 +367,15 @@ void MainFormTest::heldKeyCountsAsOn()
     startStrip();
     auto *scroll = part<TrayIcon>("JvTrayIcon3");
     QTRY_COMPARE(scroll->tag(), 1);
-    // Scroll Lock held down: its light stays off, yet it counts as on.
-    XSession::xdotool({"keydown", "Scroll_Lock"});
+    XSession::xdotool({"key", "Scroll_Lock"});
+    QTRY_VERIFY(XSession::leds().scroll);
     QTRY_COMPARE_WITH_TIMEOUT(scroll->tag(), 0, 1000);
-    QVERIFY(!XSession::leds().scroll);
+    // Pressed to turn it off: its light goes off, yet it counts as on until
+    // the key is released.
+    XSession::xdotool({"keydown", "Scroll_Lock"});
+    QTRY_VERIFY(!XSession::leds().scroll);
+    QTest::qWait(700);
+    QCOMPARE(scroll->tag(), 0);
     XSession::xdotool({"keyup", "Scroll_Lock"});
     QTRY_COMPARE_WITH_TIMEOUT(scroll->tag(), 1, 1000);
 }

@@ -69,6 +69,8 @@ private slots:
     void setLockedIsSeenByOtherClients();
     void changeShowsWithoutEventLoop();
     void followsKeymapChange();
+    void scrollLockKeyLocks_data();
+    void scrollLockKeyLocks();
 };
 
 void X11KeyboardTest::resetKeyboard()
@@ -94,8 +96,8 @@ void X11KeyboardTest::toggleFollowsOtherClients_data()
     QTest::addColumn<QStringList>("turnOff");
     const QStringList caps{xdotool, QStringLiteral("key"), QStringLiteral("Caps_Lock")};
     const QStringList num{xdotool, QStringLiteral("key"), QStringLiteral("Num_Lock")};
-    // No modifier carries Scroll Lock on the default keymap, so its key
-    // changes nothing; another client sets the indicator instead.
+    // No modifier carries Scroll Lock on the default keymap: another client
+    // sets its indicator.
     const QStringList scrollOn{xset, QStringLiteral("led"), QStringLiteral("named"),
                                QStringLiteral("Scroll Lock")};
     const QStringList scrollOff{xset, QStringLiteral("-led"), QStringLiteral("named"),
@@ -126,31 +128,23 @@ void X11KeyboardTest::toggleFollowsOtherClients()
 
 void X11KeyboardTest::heldKeyCountsAsOn_data()
 {
-    QTest::addColumn<LockKey>("key");
-    QTest::addColumn<QString>("keysym");
-    QTest::addColumn<bool>("pressLocks");
-    QTest::newRow("Caps Lock") << LockKey::Caps << QStringLiteral("Caps_Lock") << true;
-    QTest::newRow("Num Lock") << LockKey::Num << QStringLiteral("Num_Lock") << true;
-    QTest::newRow("Scroll Lock") << LockKey::Scroll << QStringLiteral("Scroll_Lock") << false;
+    addKeyRows();
 }
 
 void X11KeyboardTest::heldKeyCountsAsOn()
 {
     QFETCH(LockKey, key);
     QFETCH(QString, keysym);
-    QFETCH(bool, pressLocks);
-    const std::uint16_t locked = pressLocks ? Keyboard::toggledBit : 0;
 
-    runOk(xdotool, {QStringLiteral("keydown"), keysym});
-    QTRY_COMPARE(state(key), std::uint16_t(Keyboard::heldBit | locked));
-    runOk(xdotool, {QStringLiteral("keyup"), keysym});
-    QTRY_COMPARE(state(key), locked);
-
-    if (!pressLocks)
-        return;
-    // Pressed again to unlock: still on while held, off at the release.
     runOk(xdotool, {QStringLiteral("keydown"), keysym});
     QTRY_COMPARE(state(key), std::uint16_t(Keyboard::heldBit | Keyboard::toggledBit));
+    runOk(xdotool, {QStringLiteral("keyup"), keysym});
+    QTRY_COMPARE(state(key), Keyboard::toggledBit);
+
+    // Pressed again to unlock: still on while held (the keymap unlocks Caps
+    // and Num Lock at the release, a press unlocks Scroll Lock), off after.
+    runOk(xdotool, {QStringLiteral("keydown"), keysym});
+    QTRY_VERIFY(state(key) & Keyboard::heldBit);
     runOk(xdotool, {QStringLiteral("keyup"), keysym});
     QTRY_COMPARE(state(key), std::uint16_t(0));
 }
@@ -203,6 +197,43 @@ void X11KeyboardTest::followsKeymapChange()
     runOk(QStringLiteral("setxkbmap"), {QStringLiteral("-option"), QString()});
     runOk(xdotool, {QStringLiteral("keydown"), QStringLiteral("Caps_Lock")});
     QTRY_COMPARE(state(LockKey::Caps), std::uint16_t(Keyboard::heldBit | Keyboard::toggledBit));
+}
+
+void X11KeyboardTest::scrollLockKeyLocks_data()
+{
+    QTest::addColumn<QStringList>("keymapChange"); // for xmodmap, none if empty
+    QTest::addColumn<bool>("held");
+    QTest::addRow("default keymap, no lock of its own") << QStringList{} << false;
+    QTest::addRow("held down, repeating") << QStringList{} << true;
+    QTest::addRow("keymap with a lock of its own")
+        << QStringList{QStringLiteral("-e"), QStringLiteral("add mod3 = Scroll_Lock")} << false;
+}
+
+// Each press of the key toggles the session's Scroll Lock once: by the
+// backend where the keymap gives the key no lock, by the keymap where it does.
+void X11KeyboardTest::scrollLockKeyLocks()
+{
+    QFETCH(QStringList, keymapChange);
+    QFETCH(bool, held);
+    if (!keymapChange.isEmpty())
+        runOk(QStringLiteral("xmodmap"), keymapChange);
+    // Repeats fast and soon, so that a held key repeats many times.
+    runOk(xset, {QStringLiteral("r"), QStringLiteral("rate"), QStringLiteral("100"), QStringLiteral("50")});
+    const QString scroll = QStringLiteral("Scroll_Lock");
+    for (bool on : {true, false, true, false}) {
+        if (held) {
+            runOk(xdotool, {QStringLiteral("keydown"), scroll});
+            QTest::qWait(500);
+            runOk(xdotool, {QStringLiteral("keyup"), scroll});
+        } else {
+            runOk(xdotool, {QStringLiteral("key"), scroll});
+        }
+        QTRY_COMPARE(ledOn(LockKey::Scroll), on);
+        QTRY_COMPARE(state(LockKey::Scroll), on ? Keyboard::toggledBit : std::uint16_t(0));
+    }
+    runOk(xset, {QStringLiteral("r"), QStringLiteral("rate")});
+    if (!keymapChange.isEmpty())
+        runOk(QStringLiteral("xmodmap"), {QStringLiteral("-e"), QStringLiteral("remove mod3 = Scroll_Lock")});
 }
 
 QTEST_MAIN(X11KeyboardTest)

@@ -38,6 +38,20 @@ bool olderThan(std::uint32_t sequence, std::uint32_t reference)
     return static_cast<std::int32_t>(sequence - reference) < 0;
 }
 
+// Whether any of the key's actions locks a modifier (Caps Lock, Num Lock,
+// or Scroll Lock where the keymap binds it to one).
+bool locksModifiers(XkbDescPtr desc, int keycode)
+{
+    if (!XkbKeyHasActions(desc, keycode))
+        return false;
+    const XkbAction *actions = XkbKeyActionsPtr(desc, keycode);
+    for (int i = 0; i < XkbKeyNumActions(desc, keycode); ++i) {
+        if (actions[i].type == XkbSA_LockMods && actions[i].mods.mask != 0)
+            return true;
+    }
+    return false;
+}
+
 struct KeyboardDescDeleter {
     void operator()(XkbDescPtr desc) const { XkbFreeKeyboard(desc, 0, True); }
 };
@@ -163,8 +177,28 @@ void X11Keyboard::onRawKeyEvent(const void *event, std::uint32_t sequence)
     const auto *raw = static_cast<const xXIRawEvent *>(event);
     if (raw->evtype != XI_RawKeyPress && raw->evtype != XI_RawKeyRelease)
         return;
-    if (raw->detail < down_.size() && !olderThan(sequence, keysAsOf_))
-        down_.set(raw->detail, raw->evtype == XI_RawKeyPress);
+    if (raw->detail >= down_.size())
+        return;
+    const bool press = raw->evtype == XI_RawKeyPress;
+    const bool newPress = press && !pressed_[raw->detail];
+    pressed_.set(raw->detail, press);
+    if (!olderThan(sequence, keysAsOf_))
+        down_.set(raw->detail, press);
+    if (newPress)
+        toggleFromKey(raw->detail);
+}
+
+void X11Keyboard::toggleFromKey(std::size_t keycode)
+{
+    refresh(); // a keymap changed just before the press decides about it
+    for (std::size_t key = 0; key < bindings_.size(); ++key) {
+        const KeyBinding &binding = bindings_[key];
+        if (!binding.lockless[keycode] || binding.indicator < 0)
+            continue;
+        // The lock as the server has it now, earlier toggles included.
+        query(true, false);
+        setLocked(static_cast<LockKey>(key), !((indicators_ >> binding.indicator) & 1u));
+    }
 }
 
 void X11Keyboard::selectXkbEvents()
@@ -209,6 +243,7 @@ void X11Keyboard::readKeymap()
     keymapChanged_ = false;
     for (KeyBinding &binding : bindings_) {
         binding.keycodes.reset();
+        binding.lockless.reset();
         binding.modifiers = 0;
         binding.indicator = -1;
     }
@@ -216,7 +251,7 @@ void X11Keyboard::readKeymap()
         return;
     ++roundTrips_;
     const std::unique_ptr<XkbDescRec, KeyboardDescDeleter> desc(
-        XkbGetMap(display_, XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd));
+        XkbGetMap(display_, XkbKeySymsMask | XkbModifierMapMask | XkbKeyActionsMask, XkbUseCoreKbd));
     if (!desc)
         return;
     coreKeyboard_ = desc->device_spec;
@@ -229,6 +264,13 @@ void X11Keyboard::readKeymap()
                 bindings_[key].keycodes.set(keycode);
                 bindings_[key].modifiers |= desc->map->modmap[keycode];
             }
+        }
+        // Only the key's own symbol: one reached with a modifier is another key.
+        for (std::size_t key = 0; key < bindings_.size(); ++key) {
+            if (XkbKeyNumSyms(desc.get(), keycode) > 0 &&
+                XkbKeySymEntry(desc.get(), keycode, 0, 0) == keysyms[key] &&
+                !locksModifiers(desc.get(), keycode))
+                bindings_[key].lockless.set(keycode);
         }
     }
     for (KeyBinding &binding : bindings_) {

@@ -22,6 +22,8 @@ struct xcb_connection_t;
 // event loop share it, and a caller that never returns to the event loop
 // still sees a change within 100 ms. Sequence numbers keep an event that
 // predates a query from overwriting the query's newer answer.
+// A lock key that the keymap gives no lock of its own (Scroll Lock on X's
+// default keymap) toggles its lock at each press, as on Windows.
 class X11Keyboard final : public Keyboard, private QAbstractNativeEventFilter {
 public:
     X11Keyboard();
@@ -38,6 +40,7 @@ public:
 private:
     struct KeyBinding {
         std::bitset<256> keycodes; // every key that produces the keysym
+        std::bitset<256> lockless; // keys of the keysym that lock nothing themselves
         unsigned modifiers = 0;    // real modifiers those keys lock
         unsigned long indicatorName = 0;
         int indicator = -1;        // bit in the indicator state, -1: none
@@ -46,6 +49,7 @@ private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
     void onXkbEvent(const void *event, std::uint32_t sequence);
     void onRawKeyEvent(const void *event, std::uint32_t sequence);
+    void toggleFromKey(std::size_t keycode);
 
     void selectXkbEvents();
     void selectRawKeyEvents();
@@ -66,6 +70,7 @@ private:
     std::array<KeyBinding, 3> bindings_;
     std::uint32_t indicators_ = 0;
     std::bitset<256> down_;
+    std::bitset<256> pressed_; // from key events alone: a repeat is no new press
     // Full sequence numbers of the last queries: events the server sent
     // before them are already part of their answers.
     std::uint32_t indicatorsAsOf_ = 0;
