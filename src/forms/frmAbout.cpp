@@ -6,6 +6,7 @@
 #include "forms/AboutFormArt.h"
 #include "forms/ErrorBox.h"
 #include "forms/MakerSite.h"
+#include "forms/OpenOnce.h"
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
@@ -207,13 +208,6 @@ void TAboutForm::placeCentred()
 
 void executeAboutBox(TMainForm &mainForm)
 {
-    if (AboutForm) {
-        AboutForm->raise();
-        AboutForm->activateWindow();
-        return;
-    }
-    const std::unique_ptr<TAboutForm> box = std::make_unique<TAboutForm>(mainForm);
-    AboutForm = box.get();
-    box->exec();
-    AboutForm = nullptr;
+    // Its result is not looked at.
+    openOnce(AboutForm, [&mainForm] { return std::make_unique<TAboutForm>(mainForm); });
 }

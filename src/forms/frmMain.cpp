@@ -14,7 +14,9 @@
 #include "forms/SingleErrorBox.h"
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
+#include "forms/OpenOnce.h"
 #include "forms/StripPosition.h"
+#include "forms/frmAbout.h"
 #include "forms/frmOption.h"
 #include "lang/TSLanguage.h"
 #include "platform/FileAccessBackend.h"
@@ -25,7 +27,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -199,7 +200,8 @@ void TMainForm::createActions()
     acQnA->setHint(QStringLiteral("Q&&A 게시판"));
     acDonate = createAction(QStringLiteral("acDonate"), QStringLiteral("Donate"), donatePicture,
                             &TMainForm::acDonateExecute);
-    acAbout = createAction(QStringLiteral("acAbout"), QStringLiteral("등록 정보"), aboutPicture, nullptr);
+    acAbout = createAction(QStringLiteral("acAbout"), QStringLiteral("등록 정보"), aboutPicture,
+                           &TMainForm::acAboutExecute);
     acExit = createAction(QStringLiteral("acExit"), QStringLiteral("종료"), exitPicture,
                           &TMainForm::acExitExecute);
 }
@@ -462,22 +464,8 @@ void TMainForm::TaskbarCreated()
 
 void TMainForm::acOptionExecute(QObject *)
 {
-    if (OptionForm) {
-        OptionForm->raise();
-        OptionForm->activateWindow();
-        return;
-    }
-    // Destroyed and forgotten however the command ends.
-    struct OpenDialog {
-        QPointer<TOptionForm> form;
-        ~OpenDialog()
-        {
-            OptionForm = nullptr;
-            delete form;
-        }
-    } dialog{new TOptionForm(this)};
-    OptionForm = dialog.form;
-    if (dialog.form->exec() == QDialog::Accepted) {
+    const auto result = openOnce(OptionForm, [this] { return std::make_unique<TOptionForm>(this); });
+    if (result == QDialog::Accepted) {
         ApplySettings();
         JvFormStorage1->saveSettings();
     }
@@ -501,6 +489,11 @@ void TMainForm::acDonateExecute(QObject *)
 void TMainForm::openMakerPage(const QString &address)
 {
     m_platform.shell->open(windowHandle(), address, Shell::ShowCommand::ShowNormal);
+}
+
+void TMainForm::acAboutExecute(QObject *)
+{
+    executeAboutBox(*this);
 }
 
 void TMainForm::acExitExecute(QObject *)

@@ -64,6 +64,7 @@ public:
     void acHelpExecute(QObject *sender);
     void acQnAExecute(QObject *sender);
     void acDonateExecute(QObject *sender);
+    void acAboutExecute(QObject *sender);
     void acExitExecute(QObject *sender);
 
 protected:

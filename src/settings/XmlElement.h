@@ -8,8 +8,9 @@
 #include <memory>
 #include <vector>
 
-// An element of the configuration document. Names and texts are bytes: the
-// texts are the program's narrow strings, which on this system are UTF-8.
+// An element of the configuration document. Names and texts are bytes as
+// read; the texts the program sets are its narrow strings, on this system
+// UTF-8.
 class XmlElement {
 public:
     explicit XmlElement(QByteArray name) : m_name(std::move(name)) {}

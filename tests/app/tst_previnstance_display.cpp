@@ -28,6 +28,21 @@ QStringList programWindows()
     return windows;
 }
 
+// The windows once the strip has reached its place: the icons come with the
+// strip, and the window manager may move it a moment later.
+QStringList settledProgramWindows()
+{
+    QStringList windows = programWindows();
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(500);
+        const QStringList now = programWindows();
+        if (now == windows)
+            break;
+        windows = now;
+    }
+    return windows;
+}
+
 bool endsWithZero(QProcess &process)
 {
     return (process.state() == QProcess::NotRunning || process.waitForFinished(waitMs)) &&
@@ -101,7 +116,7 @@ void PrevInstanceDisplayTest::secondStartLeavesTheStripAlone()
 
     QProcess &first = start();
     QVERIFY(XSession::waitForTrayIcons(3, waitMs));
-    const QStringList windows = programWindows();
+    const QStringList windows = settledProgramWindows();
     const std::vector<QPoint> icons = XSession::trayIcons();
     QVERIFY(!windows.isEmpty());
 

@@ -88,6 +88,7 @@ private slots:
     void escapeAndClickElsewhereCloseTheMenu();
     void languageCommandsSwitchTheWholeMenu();
     void languageFileReachesItemsThroughTheirActions();
+    void dialogsOpenOnceAndTheTrayStaysLive();
     void exitFromTheKeyboardEndsTheProgram();
 
 private:
@@ -95,6 +96,7 @@ private:
     void useLanguageFiles(const QByteArray &english = {});
     void writeSettings(const QString &language);
     void chooseLanguage(const char *name);
+    void startProgram(QProcess &kelvo, const QTemporaryDir &folder, const QString &language);
     BarPopupMenu *trayMenu() const;
     BarPopupMenu *openMenu(int icon = 0);
     QAction *item(const char *name) const;
@@ -374,23 +376,98 @@ void TrayMenuTest::languageFileReachesItemsThroughTheirActions()
     QCOMPARE(titlesOf(*menu), QStringList({"Information", "Close"}));
 }
 
+// The built program in a folder of its own, with the shipped language files.
+void TrayMenuTest::startProgram(QProcess &kelvo, const QTemporaryDir &folder, const QString &language)
+{
+    const QString program = folder.filePath("kelvo-led");
+    QVERIFY(QFile::copy(KELVO_PROGRAM, program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QDir(folder.path()).mkdir("Language"));
+    for (const char *name : {"Korea.dat", "English.dat"})
+        QVERIFY(QFile::copy(QString(KELVO_LANGUAGE_FOLDER "/") + name, folder.filePath(QString("Language/") + name)));
+    if (!language.isEmpty()) {
+        QFile file(folder.filePath("VuderAri.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <KelvoLDE>\r\n"
+                   "    <Language>" + language.toLatin1() + "</Language>\r\n  </KelvoLDE>\r\n</Configuration>\r\n");
+    }
+    kelvo.start(program);
+    QVERIFY(kelvo.waitForStarted());
+    QVERIFY(XSession::waitForTrayIcons(3, 6000));
+}
+
+namespace {
+
+// The shown windows of that title, as other clients see them.
+int windowsNamed(const QString &title)
+{
+    bool ok = false;
+    const QString ids = XSession::run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, &ok);
+    return int(ids.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// Opens the menu from a tray icon and presses `keys` in it.
+void chooseByKeyboard(QPoint icon, const QStringList &keys)
+{
+    moveAndClick(icon, 3);
+    QTest::qWait(500);
+    XSession::xdotool(QStringList{"key"} + keys);
+}
+
+} // namespace
+
+// The built program: options and about once each however often they are
+// chosen, about on top of options, and the tray icons working meanwhile.
+void TrayMenuTest::dialogsOpenOnceAndTheTrayStaysLive()
+{
+    QTemporaryDir folder;
+    QProcess kelvo;
+    startProgram(kelvo, folder, "English");
+    // Added Scroll Lock first, which the tray shows on the right.
+    const QPoint caps = XSession::trayIcons().at(2);
+    const QStringList options = {"Down", "Down", "Return"};
+    const QStringList about = {"Up", "Up", "Return"};
+
+    chooseByKeyboard(caps, options);
+    QTRY_COMPARE(windowsNamed("Options"), 1);
+    // A left click still toggles its key.
+    QVERIFY(!XSession::leds().caps);
+    moveAndClick(caps, 1);
+    QTRY_VERIFY(XSession::leds().caps);
+    chooseByKeyboard(caps, options);
+    QTest::qWait(500);
+    QCOMPARE(windowsNamed("Options"), 1);
+
+    chooseByKeyboard(caps, about);
+    QTRY_COMPARE(windowsNamed("About"), 1);
+    chooseByKeyboard(caps, about);
+    QTest::qWait(500);
+    QCOMPARE(windowsNamed("About"), 1);
+    QCOMPARE(windowsNamed("Options"), 1);
+
+    // Closed, each can be opened again, and the program still ends cleanly.
+    XSession::xdotool({"key", "Escape"});
+    QTRY_COMPARE(windowsNamed("About"), 0);
+    XSession::xdotool({"key", "Escape"});
+    QTRY_COMPARE(windowsNamed("Options"), 0);
+    chooseByKeyboard(caps, about);
+    QTRY_COMPARE(windowsNamed("About"), 1);
+    XSession::xdotool({"key", "Escape"});
+    QTRY_COMPARE(windowsNamed("About"), 0);
+    chooseByKeyboard(caps, {"Up", "Return"});
+    QVERIFY(kelvo.waitForFinished(5000));
+    QCOMPARE(kelvo.exitCode(), 0);
+}
+
 // The built program, ended from its menu with the keyboard alone.
 void TrayMenuTest::exitFromTheKeyboardEndsTheProgram()
 {
     QTemporaryDir folder;
-    const QString program = folder.filePath("kelvo-led");
-    QVERIFY(QFile::copy(KELVO_PROGRAM, program));
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     QProcess kelvo;
-    kelvo.start(program);
-    QVERIFY(kelvo.waitForStarted());
-    QVERIFY(XSession::waitForTrayIcons(3, 6000));
+    startProgram(kelvo, folder, QString());
     QVERIFY(!QFile::exists(folder.filePath("VuderAri.xml")));
-
-    moveAndClick(XSession::trayIcons().at(2), 3);
-    QTest::qWait(500);
     // Up from no choice goes to the last command.
-    XSession::xdotool({"key", "Up", "Return"});
+    chooseByKeyboard(XSession::trayIcons().at(2), {"Up", "Return"});
     QVERIFY(kelvo.waitForFinished(5000));
     QCOMPARE(kelvo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kelvo.exitCode(), 0);
