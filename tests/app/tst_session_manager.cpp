@@ -52,11 +52,16 @@ void SessionManagerTest::init()
 
 void SessionManagerTest::cleanup()
 {
-    for (QProcess *process : {&m_program, &m_manager}) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+    // The end of its input ends the manager, which removes its sockets; a
+    // kill would leave them behind.
+    m_manager.closeWriteChannel();
+    if (!m_manager.waitForFinished(3000)) {
+        m_manager.kill();
+        m_manager.waitForFinished();
     }
 }
 
