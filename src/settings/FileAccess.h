@@ -10,7 +10,7 @@
 // file without ever blocking on something that is no file, replacing it
 // without a moment in which it is cut short, renaming it aside without
 // replacing anything, removing what killed saves left
-// behind, and the code page of the Windows program's files.
+// behind, and the code pages of texts in the file.
 class FileAccess {
 public:
     struct Contents {
@@ -46,4 +46,9 @@ public:
     // Bytes that are not UTF-8, read as the Windows program writes its text:
     // in code page 949 (Korean).
     virtual QString fromLegacyCodePage(QByteArrayView bytes) const = 0;
+
+    // A text in the narrow encoding this system's programs write: UTF-8 on
+    // Linux, the ANSI code page on Windows. A letter the encoding lacks may
+    // come out as another one.
+    virtual QByteArray toNarrow(const QString &text) const = 0;
 };

@@ -9,8 +9,9 @@
 #include <vector>
 
 // An element of the configuration document. Names and texts are bytes as
-// read; the texts the program sets are its narrow strings, on this system
-// UTF-8.
+// read; the texts the program sets are in the system's narrow encoding
+// (UTF-8 on Linux, the ANSI code page on Windows), or UTF-8 where that
+// would not read back as set.
 class XmlElement {
 public:
     explicit XmlElement(QByteArray name) : m_name(std::move(name)) {}

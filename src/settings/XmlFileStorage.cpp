@@ -173,7 +173,16 @@ void XmlFileStorage::writeString(const QString &path, const QString &value)
 {
     const XmlElement *element = findElement(path);
     writeText(path, element && textOf(element->text()) == value ? element->text()
-                                                                 : value.toUtf8());
+                                                                 : bytesOf(value));
+}
+
+// The system's narrow form, unless it would read back as another text (a
+// letter the code page lacks, or bytes that happen to be UTF-8): then UTF-8,
+// which always reads back as written.
+QByteArray XmlFileStorage::bytesOf(const QString &value) const
+{
+    QByteArray narrow = m_files->toNarrow(value);
+    return textOf(narrow) == value ? narrow : value.toUtf8();
 }
 
 void XmlFileStorage::writeText(const QString &path, QByteArray text)

@@ -56,6 +56,7 @@ private:
     void noteUnreadable(const QString &fault);
     QString moveAside();
     QString textOf(const QByteArray &bytes) const;
+    QByteArray bytesOf(const QString &value) const;
     QList<QByteArray> elementNames(const QString &path) const;
     const XmlElement *findElement(const QString &path) const;
     XmlElement &makeElement(const QString &path);

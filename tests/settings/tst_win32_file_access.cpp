@@ -34,6 +34,8 @@ private slots:
     void leftoversAreRemovedButNotARunningSave();
     void settingsRoundTripInAFolderWithKoreanLettersAndBlanks();
     void legacyBytesReadInTheAnsiCodePage();
+    void textsWrittenInTheAnsiCodePage_data();
+    void textsWrittenInTheAnsiCodePage();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -157,6 +159,49 @@ void Win32FileAccessTest::legacyBytesReadInTheAnsiCodePage()
     XmlFileStorage storage(folder, createFileAccess());
     QCOMPARE(storage.readString(QStringLiteral("KelvoLDE\\FontName"), QString()),
              QStringLiteral("굴림"));
+}
+
+void Win32FileAccessTest::textsWrittenInTheAnsiCodePage_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::addRow("Korean in code page 949")
+        << QByteArray() << QStringLiteral("굴림") << QByteArray("&#xB1;&#xBC;&#xB8;&#xB2;");
+    QTest::addRow("ASCII as it is") << QByteArray() << QStringLiteral("Arial") << QByteArray("Arial");
+    // Its code page 949 bytes C2 A1 would read back as UTF-8 "¡".
+    QTest::addRow("Korean whose code page bytes are UTF-8")
+        << QByteArray() << QStringLiteral("징") << QByteArray("&#xEC;&#xA7;&#x95;");
+    QTest::addRow("letter the code page lacks")
+        << QByteArray() << QStringLiteral("Ꭰ") << QByteArray("&#xE1;&#x8E;&#xA0;");
+    QTest::addRow("UTF-8 read and written back unchanged")
+        << QByteArray("\xEA\xB5\xB4\xEB\xA6\xBC") << QStringLiteral("굴림")
+        << QByteArray("&#xEA;&#xB5;&#xB4;&#xEB;&#xA6;&#xBC;");
+}
+
+void Win32FileAccessTest::textsWrittenInTheAnsiCodePage()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, written);
+    if (::GetACP() != 949)
+        QSKIP("the system's ANSI code page is not 949 (Korean)");
+
+    const QString folder = path(QStringLiteral("written"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/VuderAri.xml");
+    if (!stored.isEmpty())
+        writeFile(file, "<Configuration><KelvoLDE><FontName>" + stored
+                            + "</FontName></KelvoLDE></Configuration>\r\n");
+    {
+        XmlFileStorage storage(folder, createFileAccess());
+        storage.writeString(QStringLiteral("KelvoLDE\\FontName"), value);
+    }
+    const QByteArray contents = contentsOf(file);
+    QVERIFY2(contents.contains("<FontName>" + written + "</FontName>"), contents.constData());
+    XmlFileStorage again(folder, createFileAccess());
+    QCOMPARE(again.readString(QStringLiteral("KelvoLDE\\FontName"), QString()), value);
 }
 
 QTEST_GUILESS_MAIN(Win32FileAccessTest)

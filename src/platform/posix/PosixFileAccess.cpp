@@ -298,6 +298,11 @@ QString PosixFileAccess::fromLegacyCodePage(QByteArrayView bytes) const
     return QString::fromUtf8(utf8);
 }
 
+QByteArray PosixFileAccess::toNarrow(const QString &text) const
+{
+    return text.toUtf8();
+}
+
 std::unique_ptr<FileAccess> createFileAccess()
 {
     return std::make_unique<PosixFileAccess>();

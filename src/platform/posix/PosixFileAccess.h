@@ -15,4 +15,5 @@ public:
     std::optional<QString> rename(const QString &path, const QString &newPath) override;
     void removeLeftovers(const QString &path) override;
     QString fromLegacyCodePage(QByteArrayView bytes) const override;
+    QByteArray toNarrow(const QString &text) const override;
 };

@@ -247,6 +247,19 @@ QString Win32FileAccess::fromLegacyCodePage(QByteArrayView bytes) const
     return QString::fromStdWString(text);
 }
 
+QByteArray Win32FileAccess::toNarrow(const QString &text) const
+{
+    if (text.isEmpty())
+        return {};
+    const std::wstring wide = text.toStdWString();
+    const int length = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                             nullptr, nullptr);
+    QByteArray bytes(std::max(length, 0), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), bytes.data(), length, nullptr,
+                          nullptr);
+    return bytes;
+}
+
 std::unique_ptr<FileAccess> createFileAccess()
 {
     return std::make_unique<Win32FileAccess>();

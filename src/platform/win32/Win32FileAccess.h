@@ -16,4 +16,5 @@ public:
     void removeLeftovers(const QString &path) override;
     // In the system's ANSI code page, as the Windows program wrote them.
     QString fromLegacyCodePage(QByteArrayView bytes) const override;
+    QByteArray toNarrow(const QString &text) const override;
 };
