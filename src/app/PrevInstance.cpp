@@ -18,6 +18,8 @@ QString PrevInstance::LoadInstanceName()
 
 bool PrevInstance::HandOverToRunningInstance(int argc, char **argv)
 {
+    m_argc = argc;
+    m_argv = argv;
     InitInstanceName(LoadInstanceName());
     if (!IsPrevInstance())
         return false;
@@ -29,7 +31,7 @@ void PrevInstance::InitInstanceName(const QString &name)
 {
     m_instanceName = name;
     m_holdsName = false;
-    m_instance = createSingleInstance(name);
+    m_instance = createSingleInstance(name, m_argc, m_argv);
     connect(m_instance.get(), &SingleInstance::messageReceived, this,
             [this](const QByteArray &message) {
                 emit instanceMessageReceived(QString::fromLocal8Bit(message));

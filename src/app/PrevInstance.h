@@ -52,6 +52,9 @@ signals:
 
 private:
     QString m_instanceName;
+    // The command line, which may choose the display.
+    int m_argc = 0;
+    char **m_argv = nullptr;
     std::unique_ptr<SingleInstance> m_instance;
     bool m_holdsName = false;
 };

@@ -18,6 +18,10 @@ struct ToolkitCommandLine {
 // environment changes, so programs started from here choose for themselves.
 ToolkitCommandLine toolkitCommandLine(int argc, char **argv);
 
+// The display the X11 toolkit connects to with this command line: the last
+// "-display NAME", else DISPLAY; null when there is neither.
+const char *displayName(int argc, char *const *argv);
+
 // Why the desktop the toolkit will connect to cannot be reached, before the
 // toolkit tries and aborts; nothing when it can.
 std::optional<QString> desktopUnreachable(const ToolkitCommandLine &commandLine);

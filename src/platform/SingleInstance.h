@@ -39,5 +39,6 @@ signals:
 };
 
 // Defined once by the backend CMake builds. Works before the application
-// object exists.
-std::unique_ptr<SingleInstance> createSingleInstance(const QString &name);
+// object exists. The program's command line may choose the desktop session.
+std::unique_ptr<SingleInstance> createSingleInstance(const QString &name, int argc,
+                                                     char *const *argv);

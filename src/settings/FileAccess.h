@@ -20,7 +20,6 @@ public:
         QString detail;     // why it Failed, or what it is when NotRegular ("a named pipe")
         bool noWriteBit = false; // the file's mode has no write permission bit at all
     };
-    enum class Saved { Replaced, RewrittenInPlace, Failed };
 
     virtual ~FileAccess() = default;
 
@@ -31,9 +30,10 @@ public:
     // Makes `bytes` the contents of the file at `path` (of the file a
     // symbolic link there points to). Normally a new file beside it, synced
     // to disk, is renamed over it; where that is impossible but the file may
-    // be written, the file is rewritten in place so that it always holds the
-    // old document or the new one followed by white space or zero bytes.
-    virtual Saved save(const QString &path, QByteArrayView bytes) = 0;
+    // be written, it is rewritten in place so that, but for the moment of
+    // the write itself, it holds the old document or the new one, either
+    // followed by nothing but blanks or zero bytes. Failures are not reported.
+    virtual void save(const QString &path, QByteArrayView bytes) = 0;
 
     // Gives `path` the name `newPath`, which must be free; nothing on
     // success, else why it failed.

@@ -295,14 +295,21 @@ void PrevInstanceTest::eachRuntimeFolderRunsOne()
 
 void PrevInstanceTest::eachDisplayRunsOne_data()
 {
-    QTest::addColumn<QString>("secondDisplay");
+    QTest::addColumn<QString>("secondDisplay"); // its DISPLAY
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("sameDisplay");
 
-    QTest::addRow("the same") << testDisplay << true;
-    QTest::addRow("with a screen number") << testDisplay + ".0" << true;
-    QTest::addRow("unix transport") << "unix" + testDisplay << true;
-    QTest::addRow("another display") << ":4243" << false;
-    QTest::addRow("another host") << "otherhost" + testDisplay << false;
+    const QStringList plain{"hello"};
+    QTest::addRow("the same") << testDisplay << plain << true;
+    QTest::addRow("with a screen number") << testDisplay + ".0" << plain << true;
+    QTest::addRow("unix transport") << "unix" + testDisplay << plain << true;
+    QTest::addRow("another display") << ":4243" << plain << false;
+    QTest::addRow("another host") << "otherhost" + testDisplay << plain << false;
+    // The toolkit connects to the display of the command line, if it names one.
+    QTest::addRow("-display names the same")
+        << ":4243" << QStringList{"-display", testDisplay + ".0"} << true;
+    QTest::addRow("--display names another")
+        << testDisplay << QStringList{"--display", ":4243"} << false;
 }
 
 // The same user on a second X display (a second seat, a remote desktop)
@@ -310,16 +317,16 @@ void PrevInstanceTest::eachDisplayRunsOne_data()
 void PrevInstanceTest::eachDisplayRunsOne()
 {
     QFETCH(QString, secondDisplay);
+    QFETCH(QStringList, arguments);
     QFETCH(bool, sameDisplay);
 
     QTemporaryDir dir;
     Started first(Program::Helper, dir.path(), {});
     QVERIFY(first.waitForLine("first"));
-    Started second(Program::Helper, dir.path(), {"from " + secondDisplay},
-                   {"DISPLAY=" + secondDisplay});
+    Started second(Program::Helper, dir.path(), arguments, {"DISPLAY=" + secondDisplay});
     if (sameDisplay) {
         VERIFY_ENDS_SILENTLY(second);
-        QVERIFY(first.waitForLine("received:from " + secondDisplay));
+        QVERIFY(first.waitForLine("received:" + arguments.first()));
     } else {
         QVERIFY(second.waitForLine("first"));
         QVERIFY(second.endNormally());

@@ -295,21 +295,34 @@ void TrayMenuTest::languageSubmenuHasNoSideBar()
 void TrayMenuTest::webCommandsOpenTheMakersPages_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("downs");
     QTest::addColumn<QString>("address");
-    QTest::addRow("help") << "N9" << MakerSite::helpPage();
-    QTest::addRow("Q&A board") << "QA1" << MakerSite::qnaPage();
-    QTest::addRow("donate") << "Donate2" << MakerSite::donatePage();
+    // By keyboard: down from the top skips the title "Setting", then Language, Options.
+    QTest::addRow("help by mouse") << "N9" << 0 << MakerSite::helpPage();
+    QTest::addRow("Q&A board by mouse") << "QA1" << 0 << MakerSite::qnaPage();
+    QTest::addRow("donate by mouse") << "Donate2" << 0 << MakerSite::donatePage();
+    QTest::addRow("help by keyboard") << "N9" << 3 << MakerSite::helpPage();
+    QTest::addRow("Q&A board by keyboard") << "QA1" << 4 << MakerSite::qnaPage();
+    QTest::addRow("donate by keyboard") << "Donate2" << 5 << MakerSite::donatePage();
 }
 
 void TrayMenuTest::webCommandsOpenTheMakersPages()
 {
     QFETCH(QString, name);
+    QFETCH(int, downs);
     QFETCH(QString, address);
     startStrip();
     const qsizetype before = m_browser.opened().size();
     BarPopupMenu *menu = openMenu(1);
     QVERIFY(menu);
-    choose(name.toLatin1().constData());
+    if (downs == 0) {
+        choose(name.toLatin1().constData());
+    } else {
+        for (int i = 0; i < downs; ++i)
+            XSession::xdotool({"key", "Down"});
+        QTRY_COMPARE(menu->activeAction(), item(name.toLatin1().constData()));
+        XSession::xdotool({"key", "Return"});
+    }
     QTRY_VERIFY(!menu->isVisible());
     const QStringList opened = m_browser.waitForOpened(int(before) + 1);
     QCOMPARE(opened.size(), before + 1);

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class SettingsProgramTest : public QObject {
     Q_OBJECT
 private slots:
@@ -11,6 +13,7 @@ private slots:
     void cleanup();
     void sigtermLeavesTheExactFile_data();
     void sigtermLeavesTheExactFile();
+    void namedPipeInPlaceOfTheFileIsLeftAlone();
 
 private:
     QString settingsFile() const { return m_folder->filePath(QStringLiteral("VuderAri.xml")); }
@@ -94,6 +97,24 @@ void SettingsProgramTest::sigtermLeavesTheExactFile()
     QCOMPARE(contents(settingsFile()), contents(QStringLiteral(KELVO_TEST_DATA "/") + expected));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("VuderAri.xml"), QStringLiteral("kelvo-led")}));
+}
+
+// A named pipe that nobody writes would block a start that opened it.
+void SettingsProgramTest::namedPipeInPlaceOfTheFileIsLeftAlone()
+{
+    const QByteArray pipe = QFile::encodeName(settingsFile());
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    m_program.start();
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY(XSession::waitForTrayIcons(3, 8000));
+
+    m_program.terminate(); // SIGTERM, with the error box still open
+    QVERIFY(m_program.waitForFinished(5000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    struct stat info {};
+    QCOMPARE(::lstat(pipe.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
 }
 
 QTEST_GUILESS_MAIN(SettingsProgramTest)

@@ -238,12 +238,11 @@ FileAccess::Contents PosixFileAccess::read(const QString &path, qint64 maxSize)
     return contents;
 }
 
-FileAccess::Saved PosixFileAccess::save(const QString &path, QByteArrayView bytes)
+void PosixFileAccess::save(const QString &path, QByteArrayView bytes)
 {
     const QByteArray file = savedFile(QFile::encodeName(path));
-    if (replaceAtomically(file, bytes))
-        return Saved::Replaced;
-    return rewriteInPlace(file, bytes) ? Saved::RewrittenInPlace : Saved::Failed;
+    if (!replaceAtomically(file, bytes))
+        rewriteInPlace(file, bytes);
 }
 
 std::optional<QString> PosixFileAccess::rename(const QString &path, const QString &newPath)

@@ -11,7 +11,7 @@ public:
     static constexpr int temporaryTagLength = 6;
 
     Contents read(const QString &path, qint64 maxSize) override;
-    Saved save(const QString &path, QByteArrayView bytes) override;
+    void save(const QString &path, QByteArrayView bytes) override;
     std::optional<QString> rename(const QString &path, const QString &newPath) override;
     void removeLeftovers(const QString &path) override;
     QString fromLegacyCodePage(QByteArrayView bytes) const override;

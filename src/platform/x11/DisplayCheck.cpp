@@ -26,19 +26,17 @@ bool isOption(const char *argument, QByteArrayView name)
     return given == name;
 }
 
-// The display the X11 plugin connects to: the last "-display NAME" of the
-// command line, else DISPLAY; null when there is neither.
-const char *displayName(const ToolkitCommandLine &commandLine)
+} // namespace
+
+const char *displayName(int argc, char *const *argv)
 {
     const char *name = std::getenv("DISPLAY");
-    for (int i = 1; i + 1 < commandLine.argc; ++i) {
-        if (isOption(commandLine.argv[i], "-display"))
-            name = commandLine.argv[++i];
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (isOption(argv[i], "-display"))
+            name = argv[++i];
     }
     return name;
 }
-
-} // namespace
 
 ToolkitCommandLine toolkitCommandLine(int argc, char **argv)
 {
@@ -69,7 +67,7 @@ ToolkitCommandLine toolkitCommandLine(int argc, char **argv)
 
 std::optional<QString> desktopUnreachable(const ToolkitCommandLine &commandLine)
 {
-    const char *name = displayName(commandLine);
+    const char *name = displayName(commandLine.argc, commandLine.argv.data());
     if (!name)
         return QStringLiteral("no X display: DISPLAY is not set");
     // Connect as the toolkit will, by the same rules for the name.
