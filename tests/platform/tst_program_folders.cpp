@@ -47,6 +47,7 @@ private slots:
     void init();
     void cleanup();
     void writableProgramFolderKeepsEverythingBeside();
+    void writablePrefixIsStillAnInstall();
     void installedProgramUsesTheUsersConfigFolder_data();
     void installedProgramUsesTheUsersConfigFolder();
     void firstStartCopiesTheProgramFoldersFileOnce();
@@ -149,12 +150,23 @@ QMap<QString, QString> ProgramFoldersTest::run(const QStringList &arguments,
 void ProgramFoldersTest::writableProgramFolderKeepsEverythingBeside()
 {
     QVERIFY(QFile::setPermissions(bin(), openFolder));
+    QVERIFY(QDir(bin()).mkdir(QStringLiteral("Language")));
     giveToUser(bin());
     const auto out = run({QStringLiteral("Portable")});
     QCOMPARE(out.value(QStringLiteral("settings")), bin());
     QCOMPARE(out.value(QStringLiteral("data")), bin());
     QVERIFY(contents(bin() + QStringLiteral("/VuderAri.xml")).contains("Portable"));
     QVERIFY(!QFileInfo::exists(home() + QStringLiteral("/.config")));
+}
+
+void ProgramFoldersTest::writablePrefixIsStillAnInstall()
+{
+    QVERIFY(QFile::setPermissions(bin(), openFolder));
+    giveToUser(bin());
+    const auto out = run({QStringLiteral("Prefix")});
+    QCOMPARE(out.value(QStringLiteral("settings")), home() + QStringLiteral("/.config/kelvo-led"));
+    QCOMPARE(out.value(QStringLiteral("data")), installedData());
+    QVERIFY(!QFileInfo::exists(bin() + QStringLiteral("/VuderAri.xml")));
 }
 
 void ProgramFoldersTest::installedProgramUsesTheUsersConfigFolder_data()

@@ -24,16 +24,31 @@ QString configHome()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
-// share/kelvo-led under the prefix of the program's bin/ folder; a read-only
-// portable copy without one keeps the Language folder beside the program.
+// share/kelvo-led under the prefix of the program's bin/ folder.
+QString installedDataFolder(const QString &program)
+{
+    return QDir::cleanPath(program + QStringLiteral("/../share/kelvo-led"));
+}
+
+bool holdsLanguageFolder(const QString &folder)
+{
+    return QFileInfo(folder + QStringLiteral("/Language")).isDir();
+}
+
+// Installed under a prefix: no Language folder beside the program, one in
+// the prefix's data folder. Such a program never writes beside itself, even
+// for a user who may write there (root in /usr/bin, anyone in ~/.local/bin).
+bool installedUnderPrefix(const QString &program)
+{
+    return !holdsLanguageFolder(program) && holdsLanguageFolder(installedDataFolder(program));
+}
+
+// A read-only portable copy without an installed data folder keeps the
+// Language folder beside the program.
 QString dataFolder(const QString &program)
 {
-    const QString installed =
-        QDir::cleanPath(program + QStringLiteral("/../share/kelvo-led"));
-    if (QFileInfo(installed + QStringLiteral("/Language")).isDir() ||
-        !QFileInfo(program + QStringLiteral("/Language")).isDir())
-        return installed;
-    return program;
+    const QString installed = installedDataFolder(program);
+    return holdsLanguageFolder(installed) || !holdsLanguageFolder(program) ? installed : program;
 }
 
 // The first start of a user starts from the program folder's file. Only a
@@ -64,7 +79,7 @@ QString userSettingsFolder()
 ProgramFolders programFolders()
 {
     const QString program = programFolder();
-    if (program.isEmpty() || userMayWrite(program))
+    if (program.isEmpty() || (userMayWrite(program) && !installedUnderPrefix(program)))
         return {program, program};
     const QString settings = userSettingsFolder();
     seedSettingsFile(program, settings);
