@@ -395,20 +395,15 @@ void TMainForm::ApplySettings()
         }
     }
     // The place is given along with the size: a bare resize can leave the
-    // window where the toolkit last heard it was, not where it stands.
-    setGeometry(QRect(pos(), QSize(x + gapAtRightEnd, RxLabel1->height())));
-
-    placeStrip(store.readInteger(QStringLiteral("AlignType")));
+    // window where the toolkit last heard it was, not where it stands; and
+    // one step shows no one the new size at the old place. The place is
+    // inside what panels leave free: where none reserve space, the whole
+    // primary screen.
+    const QSize strip(x + gapAtRightEnd, RxLabel1->height());
+    const auto place = stripPosition(store.readInteger(QStringLiteral("AlignType")),
+                                     m_platform.screen->primaryWorkArea(), strip);
+    setGeometry(QRect(place.value_or(pos()), strip));
     scheduleColourKey();
-}
-
-void TMainForm::placeStrip(int alignType)
-{
-    // Inside what panels leave free: where none reserve space this is the
-    // whole primary screen.
-    const auto place = stripPosition(alignType, m_platform.screen->primaryWorkArea(), size());
-    if (place)
-        move(*place);
 }
 
 void TMainForm::Timer2Timer()

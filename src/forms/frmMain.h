@@ -101,7 +101,6 @@ private:
     void firstActivation();
     void showKeyState(const KeyBinding &binding);
     const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
-    void placeStrip(int alignType);
     void scheduleColourKey();
     void applyColourKey();
 
