@@ -1,58 +1,141 @@
 #!/usr/bin/env bash
-# Runs on the display made by run.sh.
+# Runs on the display made by run.sh. Measures the program and the two
+# yardsticks (a bare Qt tray, and the same with one line of bold text) in the
+# same run and prints them side by side, with the program's ratio to each.
 set -euo pipefail
-build=$1 idle=$2
-ticks=$(getconf CLK_TCK)
-now_ms() { date +%s%3N; }
-rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -n1; }
-width_of() { xwininfo -id "$1" | awk '/Width:/ {print $2}'; }
+build=$1 idle=$2 runs=$3 settle=$4 restarts=$5
+watch="$build/bench/startup/xstartwatch"
+xbytes="$build/bench/startup/xbytes"
+bare="$build/bench/startup/bench_bare_tray"
 
 # The program reads and writes its settings beside itself: run a copy.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$build/kelvo-led" "$work/"
-
-start=$(now_ms)
-"$work/kelvo-led" &
-pid=$!
-win=$(window_of "$pid")
-splash=$(now_ms)
-while [ "$(width_of "$win")" = 189 ]; do sleep 0.005; done
-strip=$(now_ms)
-sleep 1
-rss_after_splash=$(rss_kb "$pid")
-cpu_before=$(cpu_ticks "$pid")
-sleep "$idle"
-cpu_after=$(cpu_ticks "$pid")
-rss_after_idle=$(rss_kb "$pid")
-kill -TERM "$pid"
-wait "$pid" || true
-
-# Resident memory of the yardstick after a second and after the idle time.
-bare_rss() {
-    "$build/bench/startup/bench_bare_tray" "$@" &
-    local bare=$!
-    window_of "$bare" >/dev/null
-    sleep 1
-    local first; first=$(rss_kb "$bare")
-    sleep "$idle"
-    echo "$first $(rss_kb "$bare")"
-    kill "$bare"
-    wait "$bare" 2>/dev/null || true
+started=()
+cleanup() {
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
 }
-read -r bare_rss bare_rss_idle < <(bare_rss)
-read -r text_rss text_rss_idle < <(bare_rss --text)
+trap cleanup EXIT
+cp "$build/kelvo-led" "$work/"
+[ -d "$build/Language" ] && cp -r "$build/Language" "$work/"
+names=(program bare text)
+declare -A command=(
+    [program]="$work/kelvo-led"
+    [bare]="$bare"
+    [text]="$bare --text"
+)
 
-cpu_ms=$(( (cpu_after - cpu_before) * 1000 / ticks ))
-echo "launch to splash shown:        $((splash - start)) ms"
-echo "splash shown to strip:         $((strip - splash)) ms"
-echo "resident after splash:         ${rss_after_splash} kB"
-echo "resident after ${idle} s idle:       ${rss_after_idle} kB"
-echo "CPU over ${idle} s idle:             ${cpu_ms} ms ($(awk -v c="$cpu_ms" -v s="$idle" 'BEGIN {printf "%.3f", c / (s * 10)}') % of one core)"
-echo "bare Qt window + 3 tray icons: ${bare_rss} kB, after ${idle} s: ${bare_rss_idle} kB"
-echo "the same with one text label:  ${text_rss} kB, after ${idle} s: ${text_rss_idle} kB"
-percent() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%+.1f", (a - b) * 100 / b}'; }
-echo "program vs bare:               $(percent "$rss_after_idle" "$bare_rss_idle") %"
-echo "program vs bare with text:     $(percent "$rss_after_idle" "$text_rss_idle") %"
+# A font cache that cannot be read or written: fontconfig must scan every
+# font at every start.
+sed 's|<cachedir[^>]*>[^<]*</cachedir>||g' /etc/fonts/fonts.conf >"$work/fonts.conf"
+sed -i 's|</fontconfig>|<cachedir>/dev/null/no-cache</cachedir></fontconfig>|' "$work/fonts.conf"
+sed -i 's|<include ignore_missing="yes">conf.d</include>|<include ignore_missing="yes">/etc/fonts/conf.d</include>|' "$work/fonts.conf"
+
+median() { sort -n | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+status_kb() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
+
+# One start, timed by the X server's events; prints "map=.. drawn=.. [strip=..]".
+timed_start() {
+    local result="$work/result.$RANDOM" pid
+    # shellcheck disable=SC2086
+    "$watch" "$@" >"$result" &
+    pid=$!
+    while ! grep -q '\(drawn\|timeout\)' "$result" 2>/dev/null; do sleep 0.01; done
+    cat "$result"
+    kill -TERM "$pid"
+    wait "$pid" || true
+}
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+
+# Launch to splash drawn, interleaved: each round starts the three in turn,
+# once with the usual font cache and once with the unusable one.
+for ((round = 0; round < runs; round++)); do
+    for name in "${names[@]}"; do
+        strip=()
+        [ "$name" = program ] && strip=(--strip)
+        # shellcheck disable=SC2086
+        line=$(timed_start "${strip[@]}" -- ${command[$name]})
+        echo "$line" | field drawn >>"$work/drawn.$name"
+        echo "$line" | field map >>"$work/map.$name"
+        [ "$name" = program ] && echo "$line" | awk -F'strip=' -v d="$(echo "$line" | field drawn)" \
+            '{print $2 - d}' >>"$work/strip.$name"
+        # shellcheck disable=SC2086
+        FONTCONFIG_FILE="$work/fonts.conf" timed_start -- ${command[$name]} 2>/dev/null |
+            field drawn >>"$work/nocache.$name"
+    done
+done
+
+# X traffic of the first 3 s, each alone, through a counting relay.
+for name in "${names[@]}"; do
+    # shellcheck disable=SC2086
+    "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes.$name"
+done
+
+# The three at once for memory, threads and CPU.
+declare -A pid
+for name in "${names[@]}"; do
+    # shellcheck disable=SC2086
+    ${command[$name]} &
+    pid[$name]=$!
+    started+=($!)
+done
+sleep 1
+for name in "${names[@]}"; do echo "$(status_kb "${pid[$name]}" Threads)" >"$work/threads1.$name"; done
+sleep "$settle"
+for name in "${names[@]}"; do cpu_ns "${pid[$name]}" >"$work/cpu0.$name"; done
+sleep "$idle"
+for name in "${names[@]}"; do
+    p=${pid[$name]}
+    echo $(( ($(cpu_ns "$p") - $(cat "$work/cpu0.$name")) * 60 / idle )) >"$work/idle.$name"
+    status_kb "$p" VmRSS >"$work/rss.$name"
+    status_kb "$p" RssAnon >"$work/anon.$name"
+    status_kb "$p" Threads >"$work/threads.$name"
+    cpu_ns "$p" >"$work/cpu1.$name"
+done
+
+# Tray-host restarts: a new trayer takes over the selection each time.
+restart_start=$(date +%s%N)
+trayer_pid=${KELVO_TRAYER_PID:-}
+for ((i = 0; i < restarts; i++)); do
+    # The old host's selection goes with its connection, as it dies.
+    if [ -n "$trayer_pid" ]; then kill "$trayer_pid" 2>/dev/null || true; sleep 0.5; fi
+    trayer --height 24 --edge bottom --align right --widthtype request >/dev/null 2>&1 &
+    trayer_pid=$!
+    started+=($!)
+    "$XWAIT" _NET_SYSTEM_TRAY_S0 10000
+    sleep 2
+done
+restart_ns=$(( $(date +%s%N) - restart_start ))
+for name in "${names[@]}"; do
+    p=${pid[$name]}
+    spent=$(( $(cpu_ns "$p") - $(cat "$work/cpu1.$name") ))
+    # Less what the idle timer would have used meanwhile.
+    idle_share=$(( $(cat "$work/idle.$name") * restart_ns / 60000000000 ))
+    echo $(( (spent - idle_share) / restarts )) >"$work/restart.$name"
+done
+for name in "${names[@]}"; do kill "${pid[$name]}"; wait "${pid[$name]}" || true; done
+
+row() { # label unit file-stem [scale]
+    local label=$1 unit=$2 stem=$3 scale=${4:-1} values=()
+    for name in "${names[@]}"; do
+        if [ -s "$work/$stem.$name" ]; then values+=("$(median <"$work/$stem.$name")"); else values+=(""); fi
+    done
+    awk -v l="$label" -v u="$unit" -v s="$scale" -v p="${values[0]}" -v b="${values[1]}" -v t="${values[2]}" '
+        function cell(v) { return v == "" ? "-" : sprintf("%.1f", v / s) }
+        function ratio(a, c) { return (a == "" || c == "" || c == 0) ? "-" : sprintf("%.2fx", a / c) }
+        BEGIN { printf "%-40s %-3s %11s %11s %11s %10s %10s\n", l, u, cell(p), cell(b), cell(t), ratio(p, b), ratio(p, t) }'
+}
+printf "%-40s %-3s %11s %11s %11s %10s %10s\n" "" "" program "bare tray" "tray+text" "/bare" "/text"
+row "launch to splash drawn, median of $runs" ms drawn
+row "launch to splash mapped, median of $runs" ms map
+row "the same drawn, unusable font cache" ms nocache
+row "splash drawn to strip drawn, median" ms strip
+row "resident memory after ${settle}+${idle} s" MB rss 1024
+row "anonymous memory after ${settle}+${idle} s" MB anon 1024
+row "threads 1 s after launch" "" threads1
+row "threads after ${settle}+${idle} s" "" threads
+row "X bytes sent in the first 3 s" kB bytes 1000
+row "idle CPU per minute" ms idle 1000000
+row "CPU per tray-host restart ($restarts restarts)" ms restart 1000000

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Prints the running program's figures on a virtual display with openbox and
-# trayer: time from launch to the splash and to the strip, resident memory
-# after the splash and after a minute, CPU used over a minute of idling, and
-# the same memory figures for a bare Qt window with three tray icons.
+# Prints the program's start-up and running figures beside those of two
+# yardsticks (a bare Qt tray, the same with one line of text), measured in one
+# run on a virtual display with openbox and trayer: launch to splash drawn as
+# X sees it (median of interleaved starts, also with an unusable font cache),
+# resident and anonymous memory, threads, X bytes at start-up, idle CPU per
+# minute and CPU per tray-host restart, in nanoseconds of run time.
 #
-#   bench/startup/run.sh [BUILD_DIR] [IDLE_SECONDS]
+#   bench/startup/run.sh [BUILD_DIR] [IDLE_SECONDS] [RUNS] [SETTLE_SECONDS] [RESTARTS]
+#
+# Idle CPU is read after SETTLE_SECONDS (default 35), once Qt's idle worker
+# threads have ended, since an ended thread's CPU time leaves /proc.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 idle=${2:-60}
+runs=${3:-15}
+settle=${4:-35}
+restarts=${5:-5}
 export XWAIT="$build/tools/xwait"
-exec bash "$root/tools/with-display.sh" -- bash "$root/bench/startup/measure.sh" "$build" "$idle"
+exec bash "$root/tools/with-display.sh" -- bash "$root/bench/startup/measure.sh" \
+    "$build" "$idle" "$runs" "$settle" "$restarts"

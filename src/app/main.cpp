@@ -1,6 +1,5 @@
 #include "app/PrevInstance.h"
 #include "controls/DesignFonts.h"
-#include "forms/MainFormArt.h"
 #include "forms/frmMain.h"
 #include "platform/DisplayCheck.h"
 #include "platform/Platform.h"
@@ -10,6 +9,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -33,9 +33,11 @@ int main(int argc, char **argv)
     }
 
     QApplication app(commandLine.argc, commandLine.argv.data());
+    // Qt paints large shapes on pooled threads, which would then idle for half
+    // a minute; the program paints seldom, so they end as soon as they are done.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
     prevInstance.ReceiveInstanceMessages();
     QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
-    QApplication::setWindowIcon(MainFormArt::programIcon());
     substituteDesignFonts();
     // The program ends when its main window closes, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);

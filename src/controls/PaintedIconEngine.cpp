@@ -63,6 +63,13 @@ QPixmap PaintedIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::St
     return QPixmap::fromImage(std::move(image));
 }
 
+QList<QSize> PaintedIconEngine::availableSizes(QIcon::Mode, QIcon::State)
+{
+    // Without a list the toolkit draws 16 to 128 pixels for every window icon
+    // it sends; menus, trays and window lists show 16 to 48.
+    return {{16, 16}, {24, 24}, {32, 32}, {48, 48}};
+}
+
 QIconEngine *PaintedIconEngine::clone() const
 {
     return new PaintedIconEngine(*this);

@@ -21,6 +21,9 @@ public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
                QIcon::State state) override;
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    // Any size can be drawn; these are the ones worth offering to whoever
+    // asks for a list (window icons, trays that take pictures over D-Bus).
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override;
     QIconEngine *clone() const override;
     QString key() const override;
     bool isNull() override;

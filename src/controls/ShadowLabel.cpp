@@ -67,6 +67,14 @@ ShadowLabel::ShadowLabel(const QString &caption, QWidget *parent)
     autoSize();
 }
 
+ShadowLabel::ShadowLabel(const QString &caption, const QFont &font, QWidget *parent)
+    : QWidget(parent), m_caption(caption)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFont(font);
+    autoSize();
+}
+
 void ShadowLabel::setCaption(const QString &caption)
 {
     if (caption == m_caption)

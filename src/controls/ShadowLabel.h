@@ -15,6 +15,9 @@ class ShadowLabel : public QWidget {
     Q_OBJECT
 public:
     explicit ShadowLabel(const QString &caption, QWidget *parent = nullptr);
+    // With a font of its own from the start, so that it is measured in that
+    // font only and loads no face for the one it would inherit.
+    ShadowLabel(const QString &caption, const QFont &font, QWidget *parent = nullptr);
 
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);

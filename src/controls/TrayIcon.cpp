@@ -46,7 +46,11 @@ void TrayIcon::setHint(const QString &hint)
 
 QIcon TrayIcon::shownIcon() const
 {
-    return m_icon.isNull() ? QApplication::windowIcon() : m_icon;
+    if (!m_icon.isNull())
+        return m_icon;
+    // The program's icon: that of the window the tray icon belongs to.
+    const auto *window = qobject_cast<const QWidget *>(parent());
+    return window ? window->windowIcon() : QApplication::windowIcon();
 }
 
 void TrayIcon::report(int reason)

@@ -576,7 +576,7 @@ void splashTitle(QPainter &painter, const QRectF &box)
 
 namespace MainFormArt {
 
-QPixmap splashBanner(qreal devicePixelRatio)
+QPixmap drawnSplashBanner(qreal devicePixelRatio)
 {
     QPixmap banner(SplashBannerSize * devicePixelRatio);
     banner.setDevicePixelRatio(devicePixelRatio);

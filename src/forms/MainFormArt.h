@@ -15,7 +15,11 @@ inline constexpr QSize SplashBannerSize{189, 34};
 
 // The splash banner, "Kelvo LED" between two padlocks on green, for a screen of the given
 // device pixel ratio. It holds no pure white pixel, so the colour key would leave it whole.
+// At ratios 1 and 2 it is the picture drawn at build time, so that showing it loads no font.
 QPixmap splashBanner(qreal devicePixelRatio);
+
+// The splash banner drawn now, in the title's font.
+QPixmap drawnSplashBanner(qreal devicePixelRatio);
 
 // The program's icon: an orange padlock.
 QIcon programIcon();

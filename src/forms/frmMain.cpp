@@ -93,6 +93,10 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, const QS
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvo LED"));
+    // The program's icon belongs to this window, and its dialogs take it from
+    // here: as the application's icon the toolkit would also send it to every
+    // tray icon's and menu's window, where nothing shows it.
+    setWindowIcon(MainFormArt::programIcon());
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -166,11 +170,10 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
 
 ShadowLabel *TMainForm::createLedLabel(const QString &name, const QString &caption)
 {
-    auto *label = new ShadowLabel(caption, this);
-    label->setObjectName(name);
     QFont bold(QStringLiteral("MS Sans Serif"), 8);
     bold.setBold(true);
-    label->setFont(bold);
+    auto *label = new ShadowLabel(caption, bold, this);
+    label->setObjectName(name);
     label->hide();
     connect(label, &ShadowLabel::appearanceChanged, this, &TMainForm::scheduleColourKey);
     return label;

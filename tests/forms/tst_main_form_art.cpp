@@ -93,6 +93,8 @@ private slots:
     void pictures();
     void splashBanner_data();
     void splashBanner();
+    void splashBannerAsDrawn_data();
+    void splashBannerAsDrawn();
 };
 
 void MainFormArtTest::pictures_data()
@@ -205,6 +207,24 @@ void MainFormArtTest::splashBanner()
     const Census title = censusOf(image, QRect(device(40), 0, device(109), image.height()));
     QVERIFY(has(title, Hue::Orange));
     QVERIFY(has(title, Hue::Red));
+}
+
+// The pictures the build drew must be what the art code draws now.
+void MainFormArtTest::splashBannerAsDrawn_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addRow("1x") << 1.0;
+    QTest::addRow("2x") << 2.0;
+}
+
+void MainFormArtTest::splashBannerAsDrawn()
+{
+    QFETCH(qreal, ratio);
+    const QPixmap shown = MainFormArt::splashBanner(ratio);
+    const QPixmap drawn = MainFormArt::drawnSplashBanner(ratio);
+    QCOMPARE(shown.devicePixelRatio(), drawn.devicePixelRatio());
+    const QImage::Format format = QImage::Format_ARGB32;
+    QCOMPARE(shown.toImage().convertToFormat(format), drawn.toImage().convertToFormat(format));
 }
 
 QTEST_MAIN(MainFormArtTest)

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QSaveFile>
 #include <QSettings>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -34,10 +35,21 @@ bool writeAtomically(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
 }
 
+// The program's icon: the application's, or else that of its first window
+// with one (the program gives it to its main window only).
+QIcon programIcon()
+{
+    QIcon icon = QGuiApplication::windowIcon();
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (auto window = windows.begin(); icon.isNull() && window != windows.end(); ++window)
+        icon = (*window)->icon();
+    return icon;
+}
+
 // The program's icon as a picture file the entry can name; false when there is none.
 bool writeIcon(const QString &path)
 {
-    const QIcon icon = QGuiApplication::windowIcon();
+    const QIcon icon = programIcon();
     if (icon.isNull())
         return false;
     QByteArray png;
