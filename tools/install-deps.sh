@@ -8,6 +8,8 @@ packages=(
     xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils icewm xterm
     imagemagick fonts-nanum fonts-dejavu-core fonts-liberation2 fonts-comic-neue libxml2-utils procps xdg-utils
     desktop-file-utils libglib2.0-bin appstream
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    ninja-build wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -20,4 +22,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"
+apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}"

@@ -1,19 +1,6 @@
 #include "lang/Cp949Decoder.h"
 
-#include <QChar>
-
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
-
 namespace {
-
-iconv_t handle(void *raw)
-{
-    return static_cast<iconv_t>(raw);
-}
-
-const iconv_t failed = reinterpret_cast<iconv_t>(-1);
 
 bool isLeadByte(unsigned char byte)
 {
@@ -28,46 +15,9 @@ bool isTrailByte(unsigned char byte)
 
 } // namespace
 
-Cp949Decoder::Cp949Decoder() : m_iconv(iconv_open("UTF-16LE", "CP949")) {}
-
-Cp949Decoder::~Cp949Decoder()
-{
-    if (handle(m_iconv) != failed)
-        iconv_close(handle(m_iconv));
-}
-
 qsizetype Cp949Decoder::characterEnd(QByteArrayView bytes, qsizetype at)
 {
     if (at + 1 < bytes.size() && isLeadByte(uchar(bytes[at])) && isTrailByte(uchar(bytes[at + 1])))
         return at + 2;
     return at + 1;
-}
-
-QString Cp949Decoder::decode(QByteArrayView bytes)
-{
-    if (handle(m_iconv) == failed)
-        return QString::fromLatin1(bytes);
-    // Every byte gives at most one UTF-16 unit.
-    QString text(bytes.size(), Qt::Uninitialized);
-    char *in = const_cast<char *>(bytes.data());
-    size_t inLeft = size_t(bytes.size());
-    char *out = reinterpret_cast<char *>(text.data());
-    size_t outLeft = size_t(text.size()) * sizeof(QChar);
-    iconv(handle(m_iconv), nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-        if (iconv(handle(m_iconv), &in, &inLeft, &out, &outLeft) != size_t(-1))
-            break;
-        if (errno == E2BIG || outLeft < sizeof(QChar))
-            break;
-        // An invalid or incomplete sequence: one replacement character, on.
-        const char16_t replacement = QChar::ReplacementCharacter;
-        std::memcpy(out, &replacement, sizeof replacement);
-        out += sizeof replacement;
-        outLeft -= sizeof replacement;
-        ++in;
-        --inLeft;
-        iconv(handle(m_iconv), nullptr, nullptr, nullptr, nullptr);
-    }
-    text.truncate(qsizetype(out - reinterpret_cast<char *>(text.data())) / qsizetype(sizeof(QChar)));
-    return text;
 }

@@ -3,7 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Code page 949 (Korean, the superset of EUC-KR) to text, through iconv.
+// Code page 949 (Korean, the superset of EUC-KR) to text, through the
+// system's converter (iconv; on Windows the backend's own).
 // An invalid byte decodes as U+FFFD and decoding goes on after it.
 class Cp949Decoder {
 public:
@@ -19,5 +20,5 @@ public:
     static qsizetype characterEnd(QByteArrayView bytes, qsizetype at);
 
 private:
-    void *m_iconv;
+    void *m_converter;
 };

@@ -318,15 +318,10 @@ void TranslatorTest::noFileChangesNothing()
 
 void TranslatorTest::codePage949FileTranslatesLikeUtf8()
 {
-    const QByteArray utf8("[TestForm]\nCaption=등록 정보\nlblLabel=폰트|글꼴\n");
-    QByteArray cp949;
-    QProcess iconv;
-    iconv.start("iconv", {"-f", "UTF-8", "-t", "CP949"});
-    iconv.write(utf8);
-    iconv.closeWriteChannel();
-    QVERIFY(iconv.waitForFinished());
-    cp949 = iconv.readAllStandardOutput();
-    QVERIFY(cp949 != utf8);
+    // "등록 정보", "폰트" and "글꼴" in code page 949.
+    const QByteArray cp949("[TestForm]\n"
+                           "Caption=\xB5\xEE\xB7\xCF \xC1\xA4\xBA\xB8\n"
+                           "lblLabel=\xC6\xF9\xC6\xAE|\xB1\xDB\xB2\xC3\n");
     writeLanguageFile(cp949);
     m_translator->TranslateForm(*m_form);
     QCOMPARE(m_form->windowTitle(), QString("등록 정보"));

@@ -164,6 +164,8 @@ void XmlReaderTest::namesBeyondAsciiAreKept()
     QCOMPARE(output, written);
     QCOMPARE(XmlWriter::write(XmlReader::read(output)), written);
 
+    if (QSysInfo::kernelType() == QLatin1String("winnt"))
+        QSKIP("xmllint checks the written file on Linux only");
     QProcess xmllint;
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
     QVERIFY2(xmllint.waitForStarted(), "xmllint (libxml2-utils) is needed");

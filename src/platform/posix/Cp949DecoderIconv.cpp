@@ -1,0 +1,56 @@
+// The conversion through iconv, for the core's Cp949Decoder.
+#include "lang/Cp949Decoder.h"
+
+#include <QChar>
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace {
+
+iconv_t handle(void *raw)
+{
+    return static_cast<iconv_t>(raw);
+}
+
+const iconv_t failed = reinterpret_cast<iconv_t>(-1);
+
+} // namespace
+
+Cp949Decoder::Cp949Decoder() : m_converter(iconv_open("UTF-16LE", "CP949")) {}
+
+Cp949Decoder::~Cp949Decoder()
+{
+    if (handle(m_converter) != failed)
+        iconv_close(handle(m_converter));
+}
+
+QString Cp949Decoder::decode(QByteArrayView bytes)
+{
+    if (handle(m_converter) == failed)
+        return QString::fromLatin1(bytes);
+    // Every byte gives at most one UTF-16 unit.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char *in = const_cast<char *>(bytes.data());
+    size_t inLeft = size_t(bytes.size());
+    char *out = reinterpret_cast<char *>(text.data());
+    size_t outLeft = size_t(text.size()) * sizeof(QChar);
+    iconv(handle(m_converter), nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+        if (iconv(handle(m_converter), &in, &inLeft, &out, &outLeft) != size_t(-1))
+            break;
+        if (errno == E2BIG || outLeft < sizeof(QChar))
+            break;
+        // An invalid or incomplete sequence: one replacement character, on.
+        const char16_t replacement = QChar::ReplacementCharacter;
+        std::memcpy(out, &replacement, sizeof replacement);
+        out += sizeof replacement;
+        outLeft -= sizeof replacement;
+        ++in;
+        --inLeft;
+        iconv(handle(m_converter), nullptr, nullptr, nullptr, nullptr);
+    }
+    text.truncate(qsizetype(out - reinterpret_cast<char *>(text.data())) / qsizetype(sizeof(QChar)));
+    return text;
+}

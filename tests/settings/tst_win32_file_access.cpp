@@ -1,0 +1,163 @@
+// The settings file through the Windows file layer, run under Wine (or on
+// Windows): saves, reads, leftovers of killed saves and the ANSI code page.
+#include "platform/FileAccessBackend.h"
+#include "settings/XmlFileStorage.h"
+
+#include <QtTest>
+
+#include <windows.h>
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class Win32FileAccessTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void savedFileReplacesTheOldOneAndLeavesNothingBeside();
+    void whatCannotBeReadIsReportedAsItIs();
+    void renameNeverReplaces();
+    void leftoversAreRemovedButNotARunningSave();
+    void settingsRoundTripInAFolderWithKoreanLettersAndBlanks();
+    void legacyBytesReadInTheAnsiCodePage();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QStringList entries() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FileAccess> m_files;
+};
+
+void Win32FileAccessTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_files = createFileAccess();
+}
+
+void Win32FileAccessTest::savedFileReplacesTheOldOneAndLeavesNothingBeside()
+{
+    const QString file = path(QStringLiteral("VuderAri.xml"));
+    m_files->save(file, "first, longer contents");
+    QCOMPARE(contentsOf(file), QByteArray("first, longer contents"));
+    m_files->save(file, "second");
+    QCOMPARE(contentsOf(file), QByteArray("second"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("VuderAri.xml")});
+
+    const FileAccess::Contents read = m_files->read(file, 100);
+    QCOMPARE(read.status, FileAccess::Contents::Status::Read);
+    QCOMPARE(read.bytes, QByteArray("second"));
+    QVERIFY(!read.noWriteBit);
+}
+
+void Win32FileAccessTest::whatCannotBeReadIsReportedAsItIs()
+{
+    using Status = FileAccess::Contents::Status;
+    QCOMPARE(m_files->read(path(QStringLiteral("missing.xml")), 100).status, Status::Missing);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.xml")));
+    const FileAccess::Contents folder = m_files->read(path(QStringLiteral("folder.xml")), 100);
+    QCOMPARE(folder.status, Status::NotRegular);
+    QCOMPARE(folder.detail, QStringLiteral("a folder"));
+
+    const QString big = path(QStringLiteral("big.xml"));
+    writeFile(big, QByteArray(101, 'x'));
+    QCOMPARE(m_files->read(big, 100).status, Status::TooLarge);
+    QCOMPARE(m_files->read(big, 101).bytes.size(), 101);
+
+    const QString readOnly = path(QStringLiteral("readonly.xml"));
+    writeFile(readOnly, "<x/>");
+    QVERIFY(::SetFileAttributesW(QDir::toNativeSeparators(readOnly).toStdWString().c_str(),
+                                 FILE_ATTRIBUTE_READONLY));
+    QVERIFY(m_files->read(readOnly, 100).noWriteBit);
+    ::SetFileAttributesW(QDir::toNativeSeparators(readOnly).toStdWString().c_str(),
+                         FILE_ATTRIBUTE_NORMAL);
+}
+
+void Win32FileAccessTest::renameNeverReplaces()
+{
+    writeFile(path(QStringLiteral("a")), "a");
+    writeFile(path(QStringLiteral("b")), "b");
+    QVERIFY(m_files->rename(path(QStringLiteral("a")), path(QStringLiteral("b"))).has_value());
+    QCOMPARE(contentsOf(path(QStringLiteral("b"))), QByteArray("b"));
+    QVERIFY(!m_files->rename(path(QStringLiteral("a")), path(QStringLiteral("c"))).has_value());
+    QCOMPARE(entries(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+}
+
+void Win32FileAccessTest::leftoversAreRemovedButNotARunningSave()
+{
+    const QString file = path(QStringLiteral("VuderAri.xml"));
+    writeFile(file, "<kept/>");
+    writeFile(file + QStringLiteral(".saving-AbC123"), "killed");
+    writeFile(file + QStringLiteral(".saving-toolong7"), "not ours");
+    const QString running = file + QStringLiteral(".saving-Run000");
+    // A save in progress holds its file open for nobody else.
+    const HANDLE held = ::CreateFileW(QDir::toNativeSeparators(running).toStdWString().c_str(),
+                                      GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+
+    m_files->removeLeftovers(file);
+    ::CloseHandle(held);
+    QCOMPARE(entries(), (QStringList{QStringLiteral("VuderAri.xml"),
+                                     QStringLiteral("VuderAri.xml.saving-Run000"),
+                                     QStringLiteral("VuderAri.xml.saving-toolong7")}));
+    QCOMPARE(contentsOf(file), QByteArray("<kept/>"));
+}
+
+void Win32FileAccessTest::settingsRoundTripInAFolderWithKoreanLettersAndBlanks()
+{
+    const QString folder = path(QStringLiteral("켈보 설정 폴더"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        XmlFileStorage storage(folder, createFileAccess());
+        storage.writeString(QStringLiteral("KelvoLDE\\FontName"), QStringLiteral("굴림 체"));
+        storage.writeInteger(QStringLiteral("KelvoLDE\\AlignType"), 7);
+        QVERIFY(!storage.isReadOnly());
+    }
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/VuderAri.xml")));
+    XmlFileStorage again(folder, createFileAccess());
+    QCOMPARE(again.readString(QStringLiteral("KelvoLDE\\FontName"), QString()),
+             QStringLiteral("굴림 체"));
+    QCOMPARE(again.readInteger(QStringLiteral("KelvoLDE\\AlignType"), 0), 7);
+}
+
+void Win32FileAccessTest::legacyBytesReadInTheAnsiCodePage()
+{
+    // Wine takes the ANSI code page from the Unix locale: this test runs
+    // with a Korean one, as a Korean Windows has code page 949.
+    if (::GetACP() != 949)
+        QSKIP("the system's ANSI code page is not 949 (Korean)");
+    QCOMPARE(m_files->fromLegacyCodePage("\xB1\xBC\xB8\xB2"), QStringLiteral("굴림"));
+    QCOMPARE(m_files->fromLegacyCodePage("Arial"), QStringLiteral("Arial"));
+
+    const QString folder = path(QStringLiteral("legacy"));
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/VuderAri.xml"),
+              "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration><KelvoLDE>"
+              "<FontName>\xB1\xBC\xB8\xB2</FontName></KelvoLDE></Configuration>\r\n");
+    XmlFileStorage storage(folder, createFileAccess());
+    QCOMPARE(storage.readString(QStringLiteral("KelvoLDE\\FontName"), QString()),
+             QStringLiteral("굴림"));
+}
+
+QTEST_GUILESS_MAIN(Win32FileAccessTest)
+#include "tst_win32_file_access.moc"
