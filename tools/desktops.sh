@@ -49,7 +49,7 @@ mkdir -p "$shots"
 checks=(keysTypedMeanwhileAllArrive splashAtItsSizeCentredWithoutFrame stripInsideTheWorkArea
         stripAtItsSizeWithoutFrame seeThroughWithoutShadow onEveryWorkspace aboveARaisedWindow)
 titles=("keys typed meanwhile arrive" "splash exact, centred, no frame" "strip inside the work area"
-        "strip exact, no frame" "no shadow" "on workspace 2" "above a raised window")
+        "strip exact, no frame" "no shadow" "on workspace 2 (and fvwm's next page)" "above a raised window")
 
 header="| desktop |"
 rule="|---|"

@@ -299,6 +299,21 @@ void DesktopTest::onEveryWorkspace()
     QTRY_VERIFY(XSession::viewable(m_typingWindow));
     QVERIFY(XSession::viewable(m_window));
     QCOMPARE(strip(), before);
+
+    // Where a desktop is larger than the screen (fvwm's pages), the
+    // viewport moves the windows but not the strip.
+    const QStringList desktopSize =
+        XSession::run(QStringLiteral("xprop"), {"-root", "_NET_DESKTOP_GEOMETRY"}).section('=', 1).split(',');
+    if (desktopSize.size() == 2 && desktopSize[0].trimmed().toInt() > primaryMonitor().right() + 1) {
+        const int x = XSession::geometry(m_typingWindow).x();
+        XSession::xdotool({"set_desktop_viewport", QString::number(primaryMonitor().width()), "0"});
+        QTRY_VERIFY(XSession::geometry(m_typingWindow).x() < x);
+        QTest::qWait(300);
+        QVERIFY(XSession::viewable(m_window));
+        QCOMPARE(strip(), before);
+        XSession::xdotool({"set_desktop_viewport", "0", "0"});
+        QTRY_COMPARE(XSession::geometry(m_typingWindow).x(), x);
+    }
 }
 
 void DesktopTest::aboveARaisedWindow()

@@ -19,6 +19,8 @@ if [ ! -e "$qt/bin/libwinpthread-1.dll" ]; then
     echo "windows: Qt for MinGW built in $(( $(now) - t )) s"
 fi
 
+# The build runs a tool of its own under Wine too: the same prefix as the tests.
+export WINEPREFIX="$build/wine"
 t=$(now)
 "$qt/bin/qt-cmake" -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DKELVO_WERROR=ON -DKELVO_TESTS=ON >/dev/null
