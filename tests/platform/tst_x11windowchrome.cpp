@@ -154,7 +154,9 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     const QRect first(20, 20, 40, 40);
     chrome.applyColourKey(strip, pictureWithBlock(first, pictureScale), white);
     // No event loop between the mask and the clicks: the mask must have
-    // reached the server by itself.
+    // reached the server by itself. The window manager's frame takes it
+    // when it gets round to it, and clicks before that land on the frame.
+    QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, {150, 50});
     click(strip, first.center());
     QTRY_COMPARE(below.presses + strip.presses, 2);
@@ -164,6 +166,7 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     // New content, new mask: the old block is a hole now.
     const QRect second(120, 30, 40, 40);
     chrome.applyColourKey(strip, pictureWithBlock(second, pictureScale), white);
+    QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, first.center());
     QTRY_COMPARE(below.presses + strip.presses, 3);
     click(strip, second.center());
@@ -177,6 +180,7 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     strip.destroy();
     strip.show();
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, first.center());
     QTRY_COMPARE(below.presses + strip.presses, 6);
     click(strip, second.center());
@@ -187,12 +191,14 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     // A picture all of the key colour leaves nothing to take a click (the
     // toolkit would take an empty mask for none), also in a re-created window.
     chrome.applyColourKey(strip, pictureWithBlock(QRect(), pictureScale), white);
+    QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, first.center());
     click(strip, second.center());
     QTRY_COMPARE(below.presses + strip.presses, 9);
     strip.destroy();
     strip.show();
     QTRY_VERIFY(isViewable(strip));
+    QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, second.center());
     QTRY_COMPARE(below.presses + strip.presses, 10);
     QCOMPARE(strip.presses, 3);

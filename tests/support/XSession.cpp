@@ -31,6 +31,13 @@ struct TreeLine {
     QRect absolute;
 };
 
+// "  Width: 200" in xwininfo's output.
+int numberField(const QString &text, const char *name)
+{
+    const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+    return re.match(text).captured(1).toInt();
+}
+
 std::vector<TreeLine> windowTree()
 {
     // "     0x600028 (has no name): ()  22x22+1+1  +979+745"
@@ -199,12 +206,43 @@ unsigned long focusWindow()
 QRect geometry(unsigned long window)
 {
     const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    auto field = [&](const char *name) {
-        const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
-        return re.match(text).captured(1).toInt();
-    };
+    auto field = [&](const char *name) { return numberField(text, name); };
     return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
             field("Height")};
+}
+
+std::optional<QRect> shapeExtents(unsigned long window)
+{
+    const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-shape"), QStringLiteral("-id"),
+                                                          QString::number(window)});
+    // "  Window shape extents:  40x40+20+20", from the window's origin
+    // inside its border; the absolute corner is outside the border.
+    static const QRegularExpression extents(
+        QStringLiteral(R"(Window shape extents:\s+(\d+)x(\d+)\+?(-?\d+)\+?(-?\d+))"));
+    const auto match = extents.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QRect shape(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+                      match.captured(2).toInt());
+    if (shape.isEmpty())
+        return QRect();
+    auto field = [&](const char *name) { return numberField(text, name); };
+    const int border = field("Border width");
+    return shape.translated(field("Absolute upper-left X") + border, field("Absolute upper-left Y") + border);
+}
+
+bool waitForFrameShape(unsigned long window, int timeoutMs)
+{
+    // A window manager copies a client's shape to its frame when it hears of
+    // the change; until then clicks on the cut-away parts land on the frame.
+    const unsigned long frame = topLevelOf(window);
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (frame == window || shapeExtents(frame) == shapeExtents(window))
+            return true;
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 void xdotool(const QStringList &arguments)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QProcess;
@@ -64,6 +65,15 @@ bool viewable(unsigned long window);
 
 // A window's geometry as the X server has it, in root coordinates.
 QRect geometry(unsigned long window);
+
+// Where a window's bounding shape reaches, in root coordinates: an empty
+// rectangle for an empty shape, nothing when the window is not shaped.
+std::optional<QRect> shapeExtents(unsigned long window);
+
+// Waits, without running the event loop, until the window manager's frame
+// around `window` has taken the window's shape (true at once for a window
+// without a frame); false on timeout.
+bool waitForFrameShape(unsigned long window, int timeoutMs = 10000);
 
 void xdotool(const QStringList &arguments);
 
