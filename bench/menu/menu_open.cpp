@@ -106,7 +106,8 @@ int main(int argc, char **argv)
         return 1;
     }
     pause(500);
-    const QPoint at = icon->mapToGlobal(icon->rect().center());
+    // xdotool speaks in the screen's pixels, the toolkit in scaled ones.
+    const QPoint at = icon->mapToGlobal(icon->rect().center()) * icon->devicePixelRatioF();
     xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
 
     QElapsedTimer clock;

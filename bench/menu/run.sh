@@ -3,6 +3,7 @@
 # menu's first paint, on a virtual display with openbox and trayer.
 #
 #   bench/menu/run.sh [BUILD_DIR]
+#   QT_SCALE_FACTOR=2 bench/menu/run.sh      (on a screen scaled by 2)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
