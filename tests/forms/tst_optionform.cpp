@@ -3,6 +3,7 @@
 #include "XSession.h"
 
 #include "controls/ColorList.h"
+#include "controls/DesignFonts.h"
 #include "controls/FlatButton.h"
 #include "controls/FontList.h"
 #include "controls/NumberField.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -92,6 +94,42 @@ private:
     QPointer<QMessageBox> m_answered;
 };
 
+void clickTrayIcon(size_t index, int button)
+{
+    // Far enough apart not to make a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint at = XSession::trayIcons().at(index);
+    XSession::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                       QString::number(button)});
+}
+
+// Right-clicks the Caps Lock tray icon and clicks Options in the menu.
+bool openTrayMenuAndChooseOptions()
+{
+    clickTrayIcon(2, 3);
+    QMenu *menu = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("BcBarPopupMenu1") && window->isVisible())
+                menu = qobject_cast<QMenu *>(window);
+        }
+        return menu && menu->isActiveWindow();
+    });
+    if (!shown)
+        return false;
+    QAction *options = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == QLatin1String("N7"))
+            options = action;
+    }
+    if (!options)
+        return false;
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(options).center());
+    XSession::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                       "1"});
+    return true;
+}
+
 } // namespace
 
 class OptionFormTest : public QObject {
@@ -113,6 +151,7 @@ private slots:
     void autostartOnAndOff();
     void autoStartValueFailureIsReported();
     void secondCommandActivatesTheOpenDialog();
+    void trayMenuOpensItAndTrayStaysLive();
     void languageFileReachesEveryControl_data();
     void languageFileReachesEveryControl();
     void brokenLanguageFileStillOpens();
@@ -121,6 +160,10 @@ private:
     // Runs the options command as the tray menu does; `drive` acts as the
     // user while the dialog is open. A dialog it leaves open is cancelled.
     void runOptionsCommand(const std::function<void(TOptionForm &)> &drive);
+    // The same, from the tray menu: a right click on a tray icon, then Options.
+    void chooseOptionsInTrayMenu(const std::function<void(TOptionForm &)> &drive);
+    void runOptionsCommandBy(const std::function<void()> &command,
+                             const std::function<void(TOptionForm &)> &drive);
     template <typename T>
     static T *part(TOptionForm &form, const char *name)
     {
@@ -145,8 +188,10 @@ private:
 
 void OptionFormTest::initTestCase()
 {
+    // As the program entry sets them.
     QApplication::setApplicationDisplayName("Kelvo LED");
     QApplication::setWindowIcon(MainFormArt::programIcon());
+    substituteDesignFonts();
 }
 
 void OptionFormTest::init()
@@ -186,6 +231,17 @@ void OptionFormTest::useConfigHome(const QString &folder)
 
 void OptionFormTest::runOptionsCommand(const std::function<void(TOptionForm &)> &drive)
 {
+    runOptionsCommandBy([this] { m_form->acOptionExecute(nullptr); }, drive);
+}
+
+void OptionFormTest::chooseOptionsInTrayMenu(const std::function<void(TOptionForm &)> &drive)
+{
+    runOptionsCommandBy([] { QVERIFY(openTrayMenuAndChooseOptions()); }, drive);
+}
+
+void OptionFormTest::runOptionsCommandBy(const std::function<void()> &command,
+                                         const std::function<void(TOptionForm &)> &drive)
+{
     bool driven = false;
     // The user acts once the dialog shows, whatever boxes came before it.
     QTimer watch;
@@ -207,7 +263,8 @@ void OptionFormTest::runOptionsCommand(const std::function<void(TOptionForm &)> 
         driven = true;
     });
     watch.start();
-    m_form->acOptionExecute(nullptr);
+    command();
+    QTRY_VERIFY(driven || !watch.isActive());
     QVERIFY(!OptionForm);
     QVERIFY(m_form->findChildren<TOptionForm *>().isEmpty());
     QVERIFY(driven);
@@ -600,6 +657,28 @@ void OptionFormTest::secondCommandActivatesTheOpenDialog()
         key("Escape");
         QTRY_VERIFY(!form.isVisible());
     });
+}
+
+void OptionFormTest::trayMenuOpensItAndTrayStaysLive()
+{
+    QVERIFY(XSession::waitForTrayIcons(3));
+    chooseOptionsInTrayMenu([&](TOptionForm &form) {
+        // A left click on the Caps Lock icon still toggles the key.
+        clickTrayIcon(2, 1);
+        QTRY_VERIFY(XSession::leds().caps);
+        // Options chosen again brings this dialog back; no second one.
+        QVERIFY(openTrayMenuAndChooseOptions());
+        QTRY_VERIFY(form.isActiveWindow());
+        QCOMPARE(m_form->findChildren<TOptionForm *>().size(), 1);
+        QCOMPARE(OptionForm, &form);
+        // The menu lets the pointer go a moment after it closes.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        clickOn(part<FlatButton>(form, "FlatButton8"));
+        QTRY_VERIFY(part<FlatButton>(form, "FlatButton8")->isChecked());
+        clickOn(part<QPushButton>(form, "btnOK"));
+        QTRY_VERIFY(!form.isVisible());
+    });
+    QCOMPARE(fromFile("AlignType"), QVariant(8));
 }
 
 void OptionFormTest::languageFileReachesEveryControl_data()

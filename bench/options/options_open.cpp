@@ -1,0 +1,89 @@
+// Times the options command from its start to the dialog's first paint,
+// for the first opening and for later ones, and prints the figures.
+//
+//   bench_options_open [OPENINGS]
+#include "controls/DesignFonts.h"
+#include "controls/FontList.h"
+#include "forms/frmMain.h"
+#include "forms/frmOption.h"
+#include "platform/Platform.h"
+#include "settings/FormStorage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Notes the first paint of anything in the options dialog, then cancels it.
+class FirstPaint : public QObject {
+public:
+    QElapsedTimer clock;
+    qint64 paintedAfter = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && paintedAfter < 0 && widget
+            && qobject_cast<TOptionForm *>(widget->window())) {
+            paintedAfter = clock.nsecsElapsed();
+            QTimer::singleShot(0, widget->window(), &QWidget::close);
+        }
+        return false;
+    }
+};
+
+double milliseconds(qint64 nanoseconds)
+{
+    return nanoseconds / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    substituteDesignFonts();
+    const int openings = argc > 1 ? std::max(2, std::atoi(argv[1])) : 21;
+    QTemporaryDir folder;
+    const std::unique_ptr<Platform> platform = createPlatform();
+    TMainForm form(*platform, folder.path());
+    form.storage().setValue(QStringLiteral("Language"), QStringLiteral("Korea"));
+    form.show();
+    FirstPaint watch;
+    app.installEventFilter(&watch);
+
+    std::vector<double> times;
+    QTimer::singleShot(300, &form, [&] {
+        form.Timer1Timer();
+        for (int i = 0; i < openings; ++i) {
+            watch.paintedAfter = -1;
+            watch.clock.start();
+            form.acOptionExecute(nullptr);
+            times.push_back(milliseconds(watch.paintedAfter));
+        }
+        QApplication::quit();
+    });
+    QApplication::exec();
+
+    const double first = times.front();
+    std::vector<double> later(times.begin() + 1, times.end());
+    std::sort(later.begin(), later.end());
+    const QStringList families = QFontDatabase::families();
+    const auto bitmap = std::count_if(families.cbegin(), families.cend(), [](const QString &family) {
+        return !QFontDatabase::isScalable(family);
+    });
+    std::printf("font families in the list: %lld (%lld of them bitmap)\n",
+                static_cast<long long>(FontList().count()), static_cast<long long>(bitmap));
+    std::printf("options command to first paint, first opening: %.1f ms\n", first);
+    std::printf("later openings (%zu): median %.1f ms, slowest %.1f ms\n", later.size(),
+                later[later.size() / 2], later.back());
+    return 0;
+}
