@@ -45,7 +45,8 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::unique_ptr<Platform> platform = createPlatform();
-    TMainForm mainForm(*platform, programFolder());
+    const ProgramFolders folders = programFolders();
+    TMainForm mainForm(*platform, folders.settings, folders.data);
 
     // Ending the session takes the path of the exit command. The session
     // manager also asks for the data at checkpoints and at log-outs that may

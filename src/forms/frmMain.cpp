@@ -81,6 +81,12 @@ private:
 } // namespace
 
 TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, QWidget *parent)
+    : TMainForm(platform, settingsFolder, settingsFolder, parent)
+{
+}
+
+TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, const QString &dataFolder,
+                     QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       m_platform(platform)
 {
@@ -97,7 +103,7 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, QWidget 
     setAutoFillBackground(true);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     resize(splashWidth, designHeight);
-    createComponents(settingsFolder);
+    createComponents(settingsFolder, dataFolder);
     FormCreate();
 }
 
@@ -108,7 +114,7 @@ TMainForm::~TMainForm()
         MainForm = nullptr;
 }
 
-void TMainForm::createComponents(const QString &settingsFolder)
+void TMainForm::createComponents(const QString &settingsFolder, const QString &dataFolder)
 {
     // The file is read before anything else is built.
     JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
@@ -150,7 +156,7 @@ void TMainForm::createComponents(const QString &settingsFolder)
     for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
         icon->setPopupMenu(BcBarPopupMenu1.get());
 
-    SLanguage = new TSLanguage(settingsFolder, this);
+    SLanguage = new TSLanguage(dataFolder, this);
 
     m_keys = {{
         {LockKey::Caps, RxLabel1, JvTrayIcon1, QStringLiteral("CapsOnColor"), 0},

@@ -28,7 +28,11 @@ struct Platform;
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
+    // A folder of its own: the settings file and the Language folder in it.
     TMainForm(Platform &platform, const QString &settingsFolder, QWidget *parent = nullptr);
+    // The settings file in one folder, the Language folder in `dataFolder`.
+    TMainForm(Platform &platform, const QString &settingsFolder, const QString &dataFolder,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     FormStorage &storage() const { return *JvFormStorage1; }
@@ -83,7 +87,7 @@ private:
         int pictureBase;
     };
 
-    void createComponents(const QString &settingsFolder);
+    void createComponents(const QString &settingsFolder, const QString &dataFolder);
     ShadowLabel *createLedLabel(const QString &name, const QString &caption);
     TrayIcon *createTrayIcon(const QString &name, const QString &hint);
     void createActions();

@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
-TSLanguage::TSLanguage(const QString &programFolder, QObject *parent)
-    : QObject(parent), m_languageFolder(QDir(programFolder).filePath(QStringLiteral("Language")))
+TSLanguage::TSLanguage(const QString &dataFolder, QObject *parent)
+    : QObject(parent), m_languageFolder(QDir(dataFolder).filePath(QStringLiteral("Language")))
 {
     setObjectName(QStringLiteral("SLanguage"));
 }

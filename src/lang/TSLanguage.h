@@ -11,8 +11,9 @@ class QWidget;
 class TSLanguage : public QObject {
     Q_OBJECT
 public:
-    // Language files are looked for in `programFolder`/Language.
-    explicit TSLanguage(const QString &programFolder, QObject *parent = nullptr);
+    // Language files are looked for in `dataFolder`/Language: beside the
+    // program, or in the installed data folder.
+    explicit TSLanguage(const QString &dataFolder, QObject *parent = nullptr);
 
     // The full path of the language file, or empty.
     QString FileName() const { return m_fileName; }

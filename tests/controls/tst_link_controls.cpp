@@ -156,15 +156,15 @@ void LinkControlsTest::initTestCase()
     m_disabledLabel->setEnabled(false);
 
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_COMPARE(m_window->mapToGlobal(QPoint(0, 0)), QPoint(100, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), XSession::windowManagerTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->mapToGlobal(QPoint(0, 0)), QPoint(100, 100), XSession::windowManagerTimeoutMs);
 }
 
 void LinkControlsTest::init()
 {
     mouse(at(restingPoint()));
-    QTRY_COMPARE(shownColour(m_label), navy);
-    QTRY_COMPARE(shownColour(m_image), green);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), navy, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), green, XSession::windowManagerTimeoutMs);
 }
 
 void LinkControlsTest::speedLabelFollowsTheMouse()
@@ -176,24 +176,24 @@ void LinkControlsTest::speedLabelFollowsTheMouse()
     const QPoint inside = centreOf(m_label);
 
     mouse(at(inside));
-    QTRY_COMPARE(shownColour(m_label), blue);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), blue, XSession::windowManagerTimeoutMs);
     QCOMPARE(entered.size(), 1);
     QCOMPARE(entered.first().first().value<QObject *>(), m_label);
 
     // Pressed, dragged out and released outside: red while pressed, navy
     // after, no click.
     mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTRY_COMPARE(shownColour(m_label), red);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), red, XSession::windowManagerTimeoutMs);
     mouse(at(restingPoint()));
     QTest::qWait(200);
     QCOMPARE(shownColour(m_label), red);
     mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTRY_COMPARE(shownColour(m_label), navy);
-    QTRY_COMPARE(left.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), navy, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(left.size(), 1, XSession::windowManagerTimeoutMs);
 
     // Pressed and released inside: one click, the address once, blue after.
     mouse(at(inside));
-    QTRY_COMPARE(shownColour(m_label), blue);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), blue, XSession::windowManagerTimeoutMs);
     mouse({QStringLiteral("click"), QStringLiteral("1")});
     QCOMPARE(m_browser.waitForOpened(openedBefore + 1).mid(openedBefore), QStringList{siteAddress});
     QCOMPARE(clicked.size(), 1);
@@ -208,8 +208,8 @@ void LinkControlsTest::speedLabelFollowsTheMouse()
     QCOMPARE(shownColour(m_label), blue);
 
     mouse(at(restingPoint()));
-    QTRY_COMPARE(shownColour(m_label), navy);
-    QTRY_COMPARE(left.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), navy, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(left.size(), 2, XSession::windowManagerTimeoutMs);
     QCOMPARE(entered.size(), 2);
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(m_browser.opened().size(), openedBefore + 1);
@@ -224,19 +224,19 @@ void LinkControlsTest::speedImageFollowsTheMouse()
     const QPoint inside = centreOf(m_image);
 
     mouse(at(inside));
-    QTRY_COMPARE(shownColour(m_image), blue);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), blue, XSession::windowManagerTimeoutMs);
     mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTRY_COMPARE(shownColour(m_image), red);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), red, XSession::windowManagerTimeoutMs);
     // While pressed, leaving does not change the picture.
     mouse(at(restingPoint()));
     QTest::qWait(200);
     QCOMPARE(shownColour(m_image), red);
     mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTRY_COMPARE(shownColour(m_image), green);
-    QTRY_COMPARE(left.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), green, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(left.size(), 1, XSession::windowManagerTimeoutMs);
 
     mouse(at(inside));
-    QTRY_COMPARE(shownColour(m_image), blue);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), blue, XSession::windowManagerTimeoutMs);
     mouse({QStringLiteral("click"), QStringLiteral("1")});
     QCOMPARE(m_browser.waitForOpened(openedBefore + 1).mid(openedBefore),
              QStringList{donateAddress});
@@ -247,8 +247,8 @@ void LinkControlsTest::speedImageFollowsTheMouse()
     QCOMPARE(shownColour(m_image), blue);
 
     mouse(at(restingPoint()));
-    QTRY_COMPARE(shownColour(m_image), green);
-    QTRY_COMPARE(left.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), green, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(left.size(), 2, XSession::windowManagerTimeoutMs);
     QCOMPARE(entered.size(), 2);
     QCOMPARE(m_browser.opened().size(), openedBefore + 1);
 }
@@ -259,16 +259,16 @@ void LinkControlsTest::downPictureAloneComesBackToNormal()
     QTest::qWait(200);
     QCOMPARE(shownColour(m_downOnly), green);
     mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTRY_COMPARE(shownColour(m_downOnly), red);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_downOnly), red, XSession::windowManagerTimeoutMs);
     mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTRY_COMPARE(shownColour(m_downOnly), green);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_downOnly), green, XSession::windowManagerTimeoutMs);
 }
 
 void LinkControlsTest::disabledControls()
 {
     QSignalSpy entered(m_disabledImage, &TSImage::OnMouseEnter);
     mouse(at(centreOf(m_disabledImage)));
-    QTRY_COMPARE(entered.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, XSession::windowManagerTimeoutMs);
     mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
     QTest::qWait(200);
     QCOMPARE(shownColour(m_disabledImage), green);
@@ -279,16 +279,16 @@ void LinkControlsTest::disabledControls()
     // A disabled speed label still takes its hover colour.
     const QColor normal = m_disabledLabel->fontColor();
     mouse(at(centreOf(m_disabledLabel)));
-    QTRY_COMPARE(m_disabledLabel->fontColor(), blue);
+    QTRY_COMPARE_WITH_TIMEOUT(m_disabledLabel->fontColor(), blue, XSession::windowManagerTimeoutMs);
     mouse(at(restingPoint()));
-    QTRY_COMPARE(m_disabledLabel->fontColor(), normal);
+    QTRY_COMPARE_WITH_TIMEOUT(m_disabledLabel->fontColor(), normal, XSession::windowManagerTimeoutMs);
 }
 
 void LinkControlsTest::doubleClickOpensOnce()
 {
     const int openedBefore = int(m_browser.opened().size());
     mouse(at(centreOf(m_label)));
-    QTRY_COMPARE(shownColour(m_label), blue);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), blue, XSession::windowManagerTimeoutMs);
     mouse({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
            QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("1")});
     QCOMPARE(m_browser.waitForOpened(openedBefore + 1).mid(openedBefore), QStringList{siteAddress});
@@ -323,7 +323,7 @@ void LinkControlsTest::linkOnNoWindowReportsAndOpensNothing()
     orphan.setGeometry(600, 400, 120, 40);
     QSignalSpy clicked(&orphan, &ClickableLabel::clicked);
     orphan.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&orphan));
+    QVERIFY(QTest::qWaitForWindowExposed(&orphan, XSession::windowManagerTimeoutMs));
 
     QString report;
     QTimer closer;
@@ -338,14 +338,14 @@ void LinkControlsTest::linkOnNoWindowReportsAndOpensNothing()
     // Without an address the click only reports itself.
     mouse(at(centreOf(&orphan)));
     mouse({QStringLiteral("click"), QStringLiteral("1")});
-    QTRY_COMPARE(clicked.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, XSession::windowManagerTimeoutMs);
     // Long enough for the next click not to make a double click.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QCOMPARE(report, QString());
 
     orphan.setURL(siteAddress);
     mouse({QStringLiteral("click"), QStringLiteral("1")});
-    QTRY_COMPARE(report, QStringLiteral("Control 'Orphan' has no parent window."));
+    QTRY_COMPARE_WITH_TIMEOUT(report, QStringLiteral("Control 'Orphan' has no parent window."), XSession::windowManagerTimeoutMs);
     QCOMPARE(clicked.size(), 2);
     QCOMPARE(m_browser.waitForOpened(openedBefore + 1).size(), openedBefore);
 }

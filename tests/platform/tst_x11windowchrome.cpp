@@ -70,16 +70,16 @@ void X11WindowChromeTest::floatsOverDesktop()
     PressCounter managed;
     managed.setGeometry(position.translated(40, 20));
     managed.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&managed));
+    QVERIFY(QTest::qWaitForWindowExposed(&managed, XSession::windowManagerTimeoutMs));
     managed.requestActivate();
-    QTRY_COMPARE(XSession::focusWindow(), managed.winId());
+    QTRY_COMPARE_WITH_TIMEOUT(XSession::focusWindow(), managed.winId(), XSession::windowManagerTimeoutMs);
 
     PressCounter overlay;
     overlay.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     overlay.setGeometry(position);
     chrome.floatOverDesktop(overlay);
     overlay.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay, XSession::windowManagerTimeoutMs));
 
     // No window manager handles it: no frame, no taskbar or pager entry, no
     // focus, exactly its size; compositors are asked for no shadow.
@@ -100,7 +100,7 @@ void X11WindowChromeTest::floatsOverDesktop()
     QTest::qWait(300);
     const QPoint overlap(60, 50);
     click(overlay, overlap);
-    QTRY_COMPARE(overlay.presses, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.presses, 1, XSession::windowManagerTimeoutMs);
     QCOMPARE(managed.presses, 0);
 
     // A window that bypasses the window manager itself (a menu) stays above.
@@ -108,25 +108,25 @@ void X11WindowChromeTest::floatsOverDesktop()
     menu.setFlags(Qt::ToolTip);
     menu.setGeometry(QRect(position.topLeft(), QSize(100, 80)));
     menu.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu, XSession::windowManagerTimeoutMs));
     managed.raise();
     QTest::qWait(300);
     click(overlay, overlap);
-    QTRY_COMPARE(menu.presses, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(menu.presses, 1, XSession::windowManagerTimeoutMs);
     QCOMPARE(overlay.presses, 1);
     menu.hide();
 
     // A re-created native window is the same overlay.
     overlay.destroy();
     overlay.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay, XSession::windowManagerTimeoutMs));
     QVERIFY(XSession::overrideRedirect(overlay.winId()));
     QCOMPARE(XSession::property(overlay.winId(), "_NET_WM_WINDOW_TYPE"),
              QStringList{"_NET_WM_WINDOW_TYPE_DOCK"});
     managed.raise();
     QTest::qWait(300);
     click(overlay, overlap);
-    QTRY_COMPARE(overlay.presses, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay.presses, 2, XSession::windowManagerTimeoutMs);
     QCOMPARE(managed.presses, 0);
 }
 
@@ -144,12 +144,12 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     PressCounter below;
     below.setGeometry(position);
     below.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    QVERIFY(QTest::qWaitForWindowExposed(&below, XSession::windowManagerTimeoutMs));
     PressCounter strip;
     strip.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     strip.setGeometry(position);
     strip.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QVERIFY(QTest::qWaitForWindowExposed(&strip, XSession::windowManagerTimeoutMs));
 
     const QRect first(20, 20, 40, 40);
     chrome.applyColourKey(strip, pictureWithBlock(first, pictureScale), white);
@@ -159,7 +159,7 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, {150, 50});
     click(strip, first.center());
-    QTRY_COMPARE(below.presses + strip.presses, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 2, XSession::windowManagerTimeoutMs);
     QCOMPARE(below.presses, 1);
     QCOMPARE(strip.presses, 1);
 
@@ -168,23 +168,23 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     chrome.applyColourKey(strip, pictureWithBlock(second, pictureScale), white);
     QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, first.center());
-    QTRY_COMPARE(below.presses + strip.presses, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 3, XSession::windowManagerTimeoutMs);
     click(strip, second.center());
-    QTRY_COMPARE(below.presses + strip.presses, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 4, XSession::windowManagerTimeoutMs);
     click(strip, {second.left() - 2, second.center().y()});
-    QTRY_COMPARE(below.presses + strip.presses, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 5, XSession::windowManagerTimeoutMs);
     QCOMPARE(below.presses, 3);
     QCOMPARE(strip.presses, 2);
 
     // A re-created native window keeps the colour key.
     strip.destroy();
     strip.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QVERIFY(QTest::qWaitForWindowExposed(&strip, XSession::windowManagerTimeoutMs));
     QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, first.center());
-    QTRY_COMPARE(below.presses + strip.presses, 6);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 6, XSession::windowManagerTimeoutMs);
     click(strip, second.center());
-    QTRY_COMPARE(below.presses + strip.presses, 7);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 7, XSession::windowManagerTimeoutMs);
     QCOMPARE(below.presses, 4);
     QCOMPARE(strip.presses, 3);
 
@@ -194,13 +194,13 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, first.center());
     click(strip, second.center());
-    QTRY_COMPARE(below.presses + strip.presses, 9);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 9, XSession::windowManagerTimeoutMs);
     strip.destroy();
     strip.show();
-    QTRY_VERIFY(isViewable(strip));
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(strip), XSession::windowManagerTimeoutMs);
     QVERIFY(XSession::waitForFrameShape(strip.winId()));
     click(strip, second.center());
-    QTRY_COMPARE(below.presses + strip.presses, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 10, XSession::windowManagerTimeoutMs);
     QCOMPARE(strip.presses, 3);
 }
 

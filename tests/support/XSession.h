@@ -15,6 +15,11 @@ class QProcess;
 
 namespace XSession {
 
+// How long a test waits for what passes through the window manager (mapping
+// a window, focus, a click it grabs first): on a loaded machine it may get
+// the processor only seconds later. Waits end as soon as it is done.
+constexpr int windowManagerTimeoutMs = 30000;
+
 // Runs a tool to its end and gives its standard output; `ok` tells whether
 // it ran and exited with status 0 (a warning says why not).
 QString run(const QString &program, const QStringList &arguments, bool *ok = nullptr);

@@ -29,3 +29,11 @@ QString programFolder()
     const QString file = programFilePath();
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
+
+// The system itself sends a user's writes in a folder the user may not write
+// to a per-user copy, so everything stays beside the program.
+ProgramFolders programFolders()
+{
+    const QString folder = programFolder();
+    return {folder, folder};
+}
