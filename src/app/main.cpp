@@ -37,7 +37,9 @@ int main(int argc, char **argv)
     // a minute; the program paints seldom, so they end as soon as they are done.
     QThreadPool::globalInstance()->setExpiryTimeout(0);
     prevInstance.ReceiveInstanceMessages();
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelvo LED"));
+    // The application title, as the error box shows it. Not the display name:
+    // the toolkit would append that to every window's title.
+    QApplication::setApplicationName(QStringLiteral("Kelvo LED"));
     substituteDesignFonts();
     // The program ends when its main window closes, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);

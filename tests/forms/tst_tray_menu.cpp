@@ -419,6 +419,14 @@ int windowsNamed(const QString &title)
     return int(ids.split('\n', Qt::SkipEmptyParts).size());
 }
 
+// The title a window manager shows for the one shown window of that name.
+QString shownTitle(const QString &name)
+{
+    bool ok = false;
+    const QString id = XSession::run("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"}, &ok);
+    return XSession::property(id.trimmed().toULong(), "_NET_WM_NAME").join(' ');
+}
+
 // Opens the menu from a tray icon and presses `keys` in it.
 void chooseByKeyboard(QPoint icon, const QStringList &keys)
 {
@@ -443,6 +451,8 @@ void TrayMenuTest::dialogsOpenOnceAndTheTrayStaysLive()
 
     chooseByKeyboard(caps, options);
     QTRY_COMPARE(windowsNamed("Options"), 1);
+    // The dialog's own caption, nothing added.
+    QCOMPARE(shownTitle("Options"), QString("\"Options\""));
     // A left click still toggles its key.
     QVERIFY(!XSession::leds().caps);
     moveAndClick(caps, 1);
