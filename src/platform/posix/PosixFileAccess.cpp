@@ -1,5 +1,6 @@
 #include "platform/posix/PosixFileAccess.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/FileAccessBackend.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -209,32 +210,19 @@ FileAccess::Contents PosixFileAccess::read(const QString &path, qint64 maxSize)
         contents.detail = kindOf(info.st_mode);
         return contents;
     }
-    QByteArray &bytes = contents.bytes;
-    bytes.resize(qsizetype(std::min<qint64>(info.st_size, maxSize) + 1));
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() > maxSize)
-                break;
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, maxSize + 1));
+    const auto readSome = [&fd](char *buffer, qsizetype room,
+                                QString &why) -> std::optional<qsizetype> {
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buffer, size_t(room));
+            if (n >= 0)
+                return qsizetype(n);
+            if (errno != EINTR) {
+                why = systemError(errno);
+                return std::nullopt;
+            }
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            contents.status = Contents::Status::Failed;
-            contents.detail = systemError(errno);
-            contents.bytes.clear();
-            return contents;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(got);
-    contents.status = got > maxSize ? Contents::Status::TooLarge : Contents::Status::Read;
-    if (contents.status == Contents::Status::TooLarge)
-        bytes.clear();
+    };
+    readBounded(contents, info.st_size, maxSize, readSome);
     return contents;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32FileAccess.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/FileAccessBackend.h"
 #include "platform/win32/WinHandle.h"
 
@@ -177,30 +178,15 @@ FileAccess::Contents Win32FileAccess::read(const QString &path, qint64 maxSize)
         contents.detail = kindOf(type);
         return contents;
     }
-    QByteArray &bytes = contents.bytes;
-    bytes.resize(qsizetype(std::min<qint64>(QFileInfo(path).size(), maxSize) + 1));
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() > maxSize)
-                break;
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, maxSize + 1));
-        }
+    const auto readSome = [&handle](char *buffer, qsizetype room,
+                                    QString &why) -> std::optional<qsizetype> {
         DWORD n = 0;
-        if (!::ReadFile(handle.get(), bytes.data() + got, DWORD(bytes.size() - got), &n, nullptr)) {
-            contents.status = Contents::Status::Failed;
-            contents.detail = systemError(::GetLastError());
-            contents.bytes.clear();
-            return contents;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(got);
-    contents.status = got > maxSize ? Contents::Status::TooLarge : Contents::Status::Read;
-    if (contents.status == Contents::Status::TooLarge)
-        bytes.clear();
+        if (::ReadFile(handle.get(), buffer, DWORD(room), &n, nullptr))
+            return qsizetype(n);
+        why = systemError(::GetLastError());
+        return std::nullopt;
+    };
+    readBounded(contents, QFileInfo(path).size(), maxSize, readSome);
     return contents;
 }
 
