@@ -3,6 +3,7 @@
 // given, the enter and leave reports, the hand cursor and the error for a
 // link on no window.
 #include "BrowserStandIn.h"
+#include "MessageBoxCloser.h"
 #include "XSession.h"
 
 #include "controls/SSpeedLabel.h"
@@ -11,11 +12,9 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <map>
@@ -325,15 +324,7 @@ void LinkControlsTest::linkOnNoWindowReportsAndOpensNothing()
     orphan.show();
     QVERIFY(QTest::qWaitForWindowExposed(&orphan, XSession::windowManagerTimeoutMs));
 
-    QString report;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            report = box->text();
-            box->accept();
-        }
-    });
-    closer.start(50);
+    MessageBoxCloser closer(50);
 
     // Without an address the click only reports itself.
     mouse(at(centreOf(&orphan)));
@@ -341,11 +332,11 @@ void LinkControlsTest::linkOnNoWindowReportsAndOpensNothing()
     QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, XSession::windowManagerTimeoutMs);
     // Long enough for the next click not to make a double click.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    QCOMPARE(report, QString());
+    QCOMPARE(closer.text, QString());
 
     orphan.setURL(siteAddress);
     mouse({QStringLiteral("click"), QStringLiteral("1")});
-    QTRY_COMPARE_WITH_TIMEOUT(report, QStringLiteral("Control 'Orphan' has no parent window."), XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.text, QStringLiteral("Control 'Orphan' has no parent window."), XSession::windowManagerTimeoutMs);
     QCOMPARE(clicked.size(), 2);
     QCOMPARE(m_browser.waitForOpened(openedBefore + 1).size(), openedBefore);
 }

@@ -3,6 +3,7 @@
 // mouse events, the colours read from the screen, the addresses a stand-in
 // browser is given. Writes screenshot-about-<language>.png beside the test.
 #include "BrowserStandIn.h"
+#include "MessageBoxCloser.h"
 #include "XSession.h"
 
 #include "controls/DesignFonts.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -227,18 +227,10 @@ void AboutFormTest::failedTranslationLeavesTheMemoEmpty()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("[AboutForm]\nCaption=Half translated\nFontSize=big\nbtnOK=Never\n");
     file.close();
-    QString report;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            report = box->text();
-            box->accept();
-        }
-    });
-    closer.start(20);
+    MessageBoxCloser closer(20);
     TAboutForm box(*m_mainForm);
     closer.stop();
-    QVERIFY2(report.contains(QStringLiteral("'big'")), qPrintable(report));
+    QVERIFY2(closer.text.contains(QStringLiteral("'big'")), qPrintable(closer.text));
     QCOMPARE(box.windowTitle(), QStringLiteral("Half translated"));
     QCOMPARE(part<QPushButton>(box, "btnOK")->text(), QStringLiteral("확인"));
     QCOMPARE(part<QPlainTextEdit>(box, "Memo1")->toPlainText(), QString());
