@@ -70,19 +70,31 @@ void TrayIcon::report(int reason)
         return;
     }
     emit clicked(this, button, QApplication::queryKeyboardModifiers(), QCursor::pos());
-    if (button == Qt::RightButton && m_popupMenu)
+    if (button != Qt::RightButton || !m_popupMenu)
+        return;
+    // An XEmbed icon is a window of ours and hears the right button go down;
+    // a StatusNotifierItem host asks from its own window, with the button up.
+    if (QApplication::mouseButtons() & Qt::RightButton)
         openPopupMenuOnRelease();
+    else
+        openPopupMenuSoon();
 }
 
-// The toolkit reports the right button as it goes down; the menu opens when
-// it comes up again over the icon (the press's grab sends the release there),
-// as the context menu of a tray icon does on the original desktop.
+// The menu opens when the right button comes up again over the icon (the
+// press's grab sends the release there), as the context menu of a tray icon
+// does on the original desktop.
 void TrayIcon::openPopupMenuOnRelease()
 {
     if (m_awaitingRelease)
         return;
     m_awaitingRelease = true;
     qApp->installEventFilter(this);
+}
+
+// At the cursor, once the request that asked for it has been answered.
+void TrayIcon::openPopupMenuSoon()
+{
+    QTimer::singleShot(0, m_popupMenu, [menu = m_popupMenu] { menu->popup(QCursor::pos()); });
 }
 
 bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
@@ -92,7 +104,7 @@ bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
         qApp->removeEventFilter(this);
         m_awaitingRelease = false;
         if (m_popupMenu)
-            QTimer::singleShot(0, m_popupMenu, [menu = m_popupMenu] { menu->popup(QCursor::pos()); });
+            openPopupMenuSoon();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -45,6 +45,7 @@ protected:
 private:
     QIcon shownIcon() const;
     void openPopupMenuOnRelease();
+    void openPopupMenuSoon();
     void report(int reason);
 
     QSystemTrayIcon *m_tray;
