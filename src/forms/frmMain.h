@@ -73,6 +73,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -88,6 +89,7 @@ private:
     };
 
     void createComponents(const QString &settingsFolder, const QString &dataFolder);
+    void createLedLabels();
     ShadowLabel *createLedLabel(const QString &name, const QString &caption);
     TrayIcon *createTrayIcon(const QString &name, const QString &hint);
     void createActions();
@@ -149,6 +151,7 @@ private:
     std::array<KeyBinding, 3> m_keys{};
     bool m_busy = false;
     bool m_firstShowDone = false;
+    bool m_awaitingFirstFrame = false;
     bool m_activateHooked = true;
     bool m_colourKeyOn = false;
     bool m_colourKeyPending = false;
