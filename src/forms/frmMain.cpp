@@ -127,10 +127,6 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     Image1->setGeometry(0, 0, splashWidth, splashHeight);
     Image1->setPixmap(MainFormArt::splashBanner(devicePixelRatioF()));
 
-    RxLabel1 = createLedLabel(QStringLiteral("RxLabel1"), QStringLiteral("Caps Lock"));
-    RxLabel2 = createLedLabel(QStringLiteral("RxLabel2"), QStringLiteral("Num Lock"));
-    RxLabel3 = createLedLabel(QStringLiteral("RxLabel3"), QStringLiteral("Scroll Lock"));
-
     ImageList1 = new ImageList(this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
     MainFormArt::fillImageList(*ImageList1);
@@ -158,7 +154,17 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
         icon->setPopupMenu(BcBarPopupMenu1.get());
 
     SLanguage = new TSLanguage(dataFolder, this);
+}
 
+// The labels measure themselves in their fonts, and the first font can take
+// long to find: the splash, whose picture needs none, goes on screen first.
+void TMainForm::createLedLabels()
+{
+    if (RxLabel1)
+        return;
+    RxLabel1 = createLedLabel(QStringLiteral("RxLabel1"), QStringLiteral("Caps Lock"));
+    RxLabel2 = createLedLabel(QStringLiteral("RxLabel2"), QStringLiteral("Num Lock"));
+    RxLabel3 = createLedLabel(QStringLiteral("RxLabel3"), QStringLiteral("Scroll Lock"));
     m_keys = {{
         {LockKey::Caps, RxLabel1, JvTrayIcon1, QStringLiteral("CapsOnColor"), 0},
         {LockKey::Num, RxLabel2, JvTrayIcon2, QStringLiteral("NumOnColor"), 2},
@@ -293,16 +299,23 @@ void TMainForm::showEvent(QShowEvent *event)
     if (m_firstShowDone)
         return;
     m_firstShowDone = true;
-    // A broken settings file, or an error of the first activation, is
-    // reported once the splash stands and the event loop runs.
+    // A broken settings file is reported once the splash stands and the
+    // event loop runs.
     const HeldErrorBoxes heldUntilShown;
     JvFormStorage1->formShown();
     const QRect screen = m_platform.screen->primaryScreenGeometry();
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
-    // A window manager need not activate a frameless tool window, and the
-    // strip must not take the focus from the user's window: the first
-    // showing counts as the first activation.
-    firstActivation();
+    m_awaitingFirstFrame = true;
+}
+
+void TMainForm::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The frame is sent to the display when this paint ends.
+    if (m_awaitingFirstFrame) {
+        m_awaitingFirstFrame = false;
+        QTimer::singleShot(0, this, &TMainForm::firstActivation);
+    }
 }
 
 void TMainForm::changeEvent(QEvent *event)
@@ -312,10 +325,17 @@ void TMainForm::changeEvent(QEvent *event)
         firstActivation();
 }
 
+// A window manager need not activate a frameless tool window, and the strip
+// must not take the focus from the user's window: the splash's first frame on
+// screen counts as the first activation, as does a real one before it.
 void TMainForm::firstActivation()
 {
-    if (m_activateHooked)
-        reportingErrors([this] { FormActivate(); });
+    createLedLabels();
+    if (!m_activateHooked)
+        return;
+    // Its error is reported once it has run to its end.
+    const HeldErrorBoxes heldUntilActivated;
+    reportingErrors([this] { FormActivate(); });
 }
 
 void TMainForm::FormActivate()
@@ -360,6 +380,9 @@ void TMainForm::acLanguageExecute(QObject *sender)
 void TMainForm::Timer1Timer()
 {
     Timer1->stop();
+    // A splash the display never drew was still shown, and so activated.
+    if (m_firstShowDone)
+        firstActivation();
     m_colourKeyOn = true;
     // There is no hidden application window to hide here: the window never
     // had a taskbar entry (FormCreate).
@@ -372,6 +395,7 @@ void TMainForm::Timer1Timer()
 
 void TMainForm::ApplySettings()
 {
+    createLedLabels();
     const FormStorage &store = *JvFormStorage1;
     const QString fontName = store.readString(QStringLiteral("FontName"));
     const int fontSize = store.readInteger(QStringLiteral("FontSize"));

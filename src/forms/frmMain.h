@@ -73,6 +73,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -89,6 +90,7 @@ private:
     };
 
     void createComponents(const QString &settingsFolder, const QString &dataFolder);
+    void createLedLabels();
     ShadowLabel *createLedLabel(const QString &name, const QString &caption);
     TrayIcon *createTrayIcon(const QString &name, const QString &hint);
     void createActions();
@@ -150,6 +152,7 @@ private:
     std::array<KeyBinding, 3> m_keys{};
     bool m_busy = false;
     bool m_firstShowDone = false;
+    bool m_awaitingFirstFrame = false;
     bool m_activateHooked = true;
     bool m_colourKeyOn = false;
     bool m_colourKeyPending = false;

@@ -128,7 +128,8 @@ private slots:
     void koreanAfterEnglishRestoresTheDesignTexts();
 
 private:
-    TMainForm &startForm(QTemporaryDir &folder, bool withLanguageFiles);
+    // Null when its first showing does not finish.
+    TMainForm *startForm(QTemporaryDir &folder, bool withLanguageFiles);
     std::unique_ptr<QWidget> window(const QString &section, TMainForm &main);
 
     std::unique_ptr<Platform> m_platform;
@@ -149,7 +150,7 @@ void LanguageFilesTest::cleanup()
 }
 
 // A main window with the stored language "Korea", so it shows its design texts.
-TMainForm &LanguageFilesTest::startForm(QTemporaryDir &folder, bool withLanguageFiles)
+TMainForm *LanguageFilesTest::startForm(QTemporaryDir &folder, bool withLanguageFiles)
 {
     {
         QFile settings(folder.filePath("VuderAri.xml"));
@@ -164,8 +165,12 @@ TMainForm &LanguageFilesTest::startForm(QTemporaryDir &folder, bool withLanguage
             QFile::copy(shipped(name), folder.filePath(QString("Language/") + name));
     }
     m_forms.push_back(std::make_unique<TMainForm>(*m_platform, folder.path()));
-    m_forms.back()->show();
-    return *m_forms.back();
+    TMainForm &form = *m_forms.back();
+    form.show();
+    // Its LED labels come once the splash is on screen.
+    const bool labelled =
+        QTest::qWaitFor([&form] { return form.findChild<ShadowLabel *>("RxLabel1") != nullptr; });
+    return labelled ? &form : nullptr;
 }
 
 // The window of that section, as made for an opening (the main window itself
@@ -198,7 +203,9 @@ void LanguageFilesTest::everyKeyNamesAComponentOfItsKind()
     QVERIFY2(!keys.isEmpty(), "the section is missing");
 
     QTemporaryDir folder;
-    TMainForm &main = startForm(folder, false);
+    TMainForm *started = startForm(folder, false);
+    QVERIFY(started);
+    TMainForm &main = *started;
     const std::unique_ptr<QWidget> dialog = window(section, main);
     QWidget &translated = dialog ? *dialog : static_cast<QWidget &>(main);
     QCOMPARE(translated.objectName(), section);
@@ -227,12 +234,16 @@ void LanguageFilesTest::koreanAfterEnglishRestoresTheDesignTexts()
     QFETCH(QString, section);
     // The design: a program without language files.
     QTemporaryDir bare;
-    TMainForm &plain = startForm(bare, false);
+    TMainForm *plainStarted = startForm(bare, false);
+    QVERIFY(plainStarted);
+    TMainForm &plain = *plainStarted;
     const std::unique_ptr<QWidget> plainDialog = window(section, plain);
     const QStringList design = textsOf(plainDialog ? *plainDialog : static_cast<QWidget &>(plain));
 
     QTemporaryDir shippedFolder;
-    TMainForm &main = startForm(shippedFolder, true);
+    TMainForm *started = startForm(shippedFolder, true);
+    QVERIFY(started);
+    TMainForm &main = *started;
     const std::unique_ptr<QWidget> dialog = window(section, main);
     QWidget &translated = dialog ? *dialog : static_cast<QWidget &>(main);
     QCOMPARE(textsOf(translated), design);

@@ -30,6 +30,7 @@ private slots:
     void failingLocaleSettlesEnglish();
     void storedKoreaLeavesTheDesignTexts();
     void firstShowingNeitherWaitsForNorTakesTheFocus();
+    void splashEndingUndrawnStillTranslatesOnce();
     void switchingTwice();
     void editedShippedFileRenamesTheStripLabel();
     void hangulRendersAsHangul();
@@ -140,6 +141,9 @@ void MainFormLanguageTest::startForm()
     m_form = std::make_unique<TMainForm>(*m_platform, m_folder->path());
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The labels come once the splash is on screen, and the first activation
+    // right after them.
+    QVERIFY(QTest::qWaitFor([this] { return capsLabel() != nullptr; }));
 }
 
 void MainFormLanguageTest::firstStartFollowsTheLocale_data()
@@ -229,6 +233,25 @@ void MainFormLanguageTest::firstShowingNeitherWaitsForNorTakesTheFocus()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QTest::qWait(300);
     QVERIFY(!m_form->isActiveWindow());
+    QCOMPARE(capsLabel()->caption(), QString("changed"));
+}
+
+void MainFormLanguageTest::splashEndingUndrawnStillTranslatesOnce()
+{
+    // The splash ends before the display drew it: the first showing still
+    // settled the language and translated the labels the strip shows.
+    m_form = std::make_unique<TMainForm>(*m_platform, m_folder->path());
+    m_form->show();
+    m_form->Timer1Timer();
+    QCOMPARE(language(), QString("English"));
+    QVERIFY(capsLabel());
+    QCOMPARE(capsLabel()->caption(), QString("CAPS"));
+    QVERIFY(capsLabel()->isVisible());
+
+    // Its first frame, when it comes, does not translate again.
+    capsLabel()->setCaption("changed");
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QCoreApplication::processEvents();
     QCOMPARE(capsLabel()->caption(), QString("changed"));
 }
 

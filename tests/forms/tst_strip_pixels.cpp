@@ -100,11 +100,13 @@ void StripPixelsTest::onlyLettersAndShadowsShow()
     m_form->storage().setValue("AlignType", 1);
     for (const auto &[name, value] : settings)
         m_form->storage().setValue(name, value);
-    const char *labels[] = {"RxLabel1", "RxLabel2", "RxLabel3"};
-    for (int i = 0; i < 3; ++i)
-        m_form->findChild<ShadowLabel *>(labels[i])->setCaption(captions[i]);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The labels come once the splash is on screen.
+    const char *labels[] = {"RxLabel1", "RxLabel2", "RxLabel3"};
+    QTRY_VERIFY(m_form->findChild<ShadowLabel *>(labels[0]));
+    for (int i = 0; i < 3; ++i)
+        m_form->findChild<ShadowLabel *>(labels[i])->setCaption(captions[i]);
     m_form->Timer1Timer();
     if (capsOn)
         XSession::xdotool({"key", "Caps_Lock"});
