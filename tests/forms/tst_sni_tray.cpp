@@ -92,6 +92,7 @@ private:
     void startProgram(const QByteArray &settings, const QString &busAddress);
     void startProgramInTray(const QByteArray &settings = {}, int items = 3);
     std::map<QString, QString> itemsByName();
+    QImage keyPicture(int index) const;
     unsigned long menuWindow();
 
     std::unique_ptr<PrivateSessionBus> m_bus;
@@ -173,6 +174,12 @@ void SniTrayTest::startProgramInTray(const QByteArray &settings, int items)
     QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), items, itemsTimeoutMs);
 }
 
+// An image-list picture as the toolkit sends it at 16 pixels.
+QImage SniTrayTest::keyPicture(int index) const
+{
+    return m_pictures.icon(index).pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 // The registered items by their tooltips, as the host reads them.
 std::map<QString, QString> SniTrayTest::itemsByName()
 {
@@ -212,9 +219,9 @@ void SniTrayTest::itemsShowEachKeyWithItsPictureAndName()
     for (const Key &key : keys) {
         QVERIFY2(items.count(key.name), qPrintable(key.name));
         const QString &item = items[key.name];
-        const QImage off = m_pictures.icon(key.offPicture).pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
         // The first tick replaces the program's icon with the key's picture.
-        QTRY_VERIFY_WITH_TIMEOUT(pictureOf(*m_host->read(item)) == off, itemsTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pictureOf(*m_host->read(item)) == keyPicture(key.offPicture),
+                                 itemsTimeoutMs);
         const SniItem read = *m_host->read(item);
         QCOMPARE(read.id, QString("Kelvo LED"));
         QCOMPARE(read.title, QString("Kelvo LED"));
@@ -243,13 +250,10 @@ void SniTrayTest::activateTogglesTheKey()
     std::map<QString, QString> items;
     QTRY_COMPARE_WITH_TIMEOUT(int((items = itemsByName()).size()), 3, itemsTimeoutMs);
     const QString item = items[chosen.name];
-    const auto picture = [this](int index) {
-        return m_pictures.icon(index).pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
-    };
 
     QVERIFY(m_host->click(item, "Activate", 10, 10));
     QTRY_VERIFY(XSession::leds().*chosen.led);
-    QTRY_VERIFY(pictureOf(*m_host->read(item)) == picture(chosen.onPicture));
+    QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.onPicture));
     for (const Key &other : keys) {
         if (&other != &chosen)
             QVERIFY2(!(XSession::leds().*other.led), qPrintable(other.name));
@@ -258,7 +262,7 @@ void SniTrayTest::activateTogglesTheKey()
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QVERIFY(m_host->click(item, "Activate", 10, 10));
     QTRY_VERIFY(!(XSession::leds().*chosen.led));
-    QTRY_VERIFY(pictureOf(*m_host->read(item)) == picture(chosen.offPicture));
+    QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.offPicture));
 }
 
 void SniTrayTest::contextMenuOpensOurMenuAtThePointer_data()
