@@ -310,7 +310,9 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::paintEvent(QPaintEvent *event)
 {
-    QWidget::paintEvent(event);
+    // Opaque white behind everything, also where the toolkit would leave a
+    // window with an alpha channel unfilled: the colour key alone cuts it.
+    QPainter(this).fillRect(event->rect(), palette().window());
     // The frame is sent to the display when this paint ends.
     if (m_awaitingFirstFrame) {
         m_awaitingFirstFrame = false;
@@ -542,13 +544,6 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
     JvFormStorage1->closeAccepted();
     QCoreApplication::quit();
-}
-
-void TMainForm::paintEvent(QPaintEvent *event)
-{
-    // Opaque white behind everything, also where the toolkit would leave a
-    // window with an alpha channel unfilled: the colour key alone cuts it.
-    QPainter(this).fillRect(event->rect(), palette().window());
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)
