@@ -6,17 +6,15 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-TrayIcon::TrayIcon(const QString &hint, QObject *parent)
-    : QObject(parent), m_tray(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(const QString &hint, QObject *parent) : QObject(parent)
 {
     setHint(hint);
-    connect(m_tray, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) { report(reason); });
 }
 
 TrayIcon::~TrayIcon()
 {
-    m_tray->hide();
+    if (m_tray)
+        m_tray->hide();
 }
 
 void TrayIcon::setActive(bool active)
@@ -25,8 +23,9 @@ void TrayIcon::setActive(bool active)
         return;
     m_active = active;
     if (active) {
-        m_tray->setIcon(shownIcon());
-        m_tray->show();
+        QSystemTrayIcon &shown = tray();
+        shown.setIcon(shownIcon());
+        shown.show();
     } else {
         m_tray->hide();
     }
@@ -35,13 +34,30 @@ void TrayIcon::setActive(bool active)
 void TrayIcon::setIcon(const QIcon &icon)
 {
     m_icon = icon;
-    m_tray->setIcon(shownIcon());
+    if (m_tray)
+        m_tray->setIcon(shownIcon());
 }
 
 void TrayIcon::setHint(const QString &hint)
 {
     // What follows a vertical bar is not part of the tooltip.
-    m_tray->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+    m_toolTip = hint.section(QLatin1Char('|'), 0, 0);
+    if (m_tray)
+        m_tray->setToolTip(m_toolTip);
+}
+
+// Made when first shown: the toolkit chooses the kind of tray as the first one
+// is made, asking the session bus for a StatusNotifierItem host, and that need
+// not hold up the splash.
+QSystemTrayIcon &TrayIcon::tray()
+{
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(this);
+        m_tray->setToolTip(m_toolTip);
+        connect(m_tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) { report(reason); });
+    }
+    return *m_tray;
 }
 
 QIcon TrayIcon::shownIcon() const
