@@ -27,6 +27,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 
@@ -100,7 +102,6 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, const QS
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    setAutoFillBackground(true);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     resize(splashWidth, designHeight);
     createComponents(settingsFolder, dataFolder);
@@ -286,6 +287,8 @@ void TMainForm::FormCreate()
             &TMainForm::TaskbarCreated);
     // No taskbar button and no task-switcher entry, from the first showing
     // on; on every workspace, above other windows, never taking the focus.
+    for (const Qt::WidgetAttribute attribute : m_platform.windows->floatingWidgetAttributes())
+        setAttribute(attribute);
     winId();
     m_platform.windows->floatOverDesktop(*windowHandle());
 }
@@ -307,7 +310,9 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::paintEvent(QPaintEvent *event)
 {
-    QWidget::paintEvent(event);
+    // Opaque white behind everything, also where the toolkit would leave a
+    // window with an alpha channel unfilled: the colour key alone cuts it.
+    QPainter(this).fillRect(event->rect(), palette().window());
     // The frame is sent to the display when this paint ends.
     if (m_awaitingFirstFrame) {
         m_awaitingFirstFrame = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRgb>
 
 class QWindow;
@@ -9,6 +10,12 @@ class QWindow;
 class WindowChrome {
 public:
     virtual ~WindowChrome() = default;
+
+    // What the toolkit must know of a widget that floats over the desktop
+    // before it creates the widget's native window: the attributes to set
+    // on it first. A widget with Qt::WA_TranslucentBackground among them
+    // fills its own background; the see-through stays the colour key's.
+    virtual QList<Qt::WidgetAttribute> floatingWidgetAttributes() const = 0;
 
     // Before the window is first shown, for a window that floats over the
     // desktop: above ordinary windows on every workspace and viewport,

@@ -68,6 +68,34 @@ std::vector<QRect> panels()
     return found;
 }
 
+// The whole screen as the X server shows it (a compositor's picture, if one runs).
+QImage screenImage(const QString &file)
+{
+    XSession::run(QStringLiteral("import"), {"-window", "root", file});
+    return QImage(file);
+}
+
+// The desktop as the screen shows it far from any window.
+QRgb desktopPixel(const QImage &screen)
+{
+    const QRect monitor = primaryMonitor();
+    return screen.pixel(monitor.right() - 5, monitor.bottom() - 40);
+}
+
+// The pixels of `areas` that are not the desktop's colour, with their places.
+QStringList shadedPixels(const QImage &screen, const QList<QRect> &areas)
+{
+    const QRgb desktop = desktopPixel(screen);
+    QStringList shaded;
+    for (const QRect &area : areas) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (screen.pixel(x, y) != desktop)
+                    shaded << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(QColor(screen.pixel(x, y)).name());
+    }
+    return shaded;
+}
+
 void switchToWorkspace(int number)
 {
     if (desktop() == QLatin1String("i3"))
@@ -96,6 +124,7 @@ private:
                                 const QStringList &command);
     void clickOn(QPoint point);
     void type(const QString &keys);
+    QString shotFile(const QString &name) const;
     void shot(const QString &name);
     QRect strip() const { return XSession::geometry(m_window); }
 
@@ -107,6 +136,7 @@ private:
     unsigned long m_window = 0;
     // What the start showed: the splash, where the focus was, the strip.
     QRect m_splash;
+    QImage m_splashScreen;
     unsigned long m_splashTopLevel = 0;
     std::vector<unsigned long> m_focusSeen;
     QSize m_stripSize;
@@ -144,7 +174,9 @@ void DesktopTest::initTestCase()
     m_splash = strip();
     m_splashTopLevel = XSession::topLevelOf(m_window);
     type("typed during the splash");
-    shot("splash");
+    const QString kept = shotFile("splash");
+    m_splashScreen = screenImage(kept.isEmpty() ? m_folder.filePath("splash.png") : kept);
+    QVERIFY(!m_splashScreen.isNull());
     m_focusSeen.push_back(XSession::focusWindow());
     QTRY_VERIFY_WITH_TIMEOUT(strip().size() != splashSize, 5000);
     QTest::qWait(300);
@@ -189,12 +221,17 @@ void DesktopTest::type(const QString &keys)
     XSession::xdotool({"key", "Return"});
 }
 
-void DesktopTest::shot(const QString &name)
+// Where the screenshot `name` is kept, if screenshots are kept.
+QString DesktopTest::shotFile(const QString &name) const
 {
     const QString folder = qEnvironmentVariable("KELVO_SHOTS");
-    if (!folder.isEmpty())
-        XSession::run(QStringLiteral("import"), {"-window", "root",
-                                                 QDir(folder).filePath(desktop() + "-" + name + ".png")});
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(desktop() + "-" + name + ".png");
+}
+
+void DesktopTest::shot(const QString &name)
+{
+    if (const QString file = shotFile(name); !file.isEmpty())
+        screenImage(file);
 }
 
 void DesktopTest::keysTypedMeanwhileAllArrive()
@@ -227,31 +264,30 @@ void DesktopTest::stripAtItsSizeWithoutFrame()
 
 void DesktopTest::seeThroughWithoutShadow()
 {
-    // The see-through end of the strip and the desktop just left of it and
-    // below it show the desktop's own colour: no compositor's shadow.
-    const QString file = m_folder.filePath("shadow.png");
-    XSession::run(QStringLiteral("import"), {"-window", "root", file});
-    const QImage screen(file);
+    // The desktop just right of the splash (the typing terminal lies left
+    // of it and below) shows the desktop's own colour: no compositor's shadow.
+    const QRect splashRight(m_splash.right() + 1, m_splash.top(), 20, m_splash.height());
+    const QStringList splashShaded = shadedPixels(m_splashScreen, {splashRight});
+    QVERIFY2(splashShaded.isEmpty(),
+             qPrintable(QStringLiteral("splash at %1,%2; %3 pixels shaded: %4")
+                            .arg(m_splash.x()).arg(m_splash.y()).arg(splashShaded.size())
+                            .arg(splashShaded.mid(0, 8).join(", "))));
+
+    // So do the see-through end of the strip and the desktop just left of it
+    // and below it.
+    const QImage screen = screenImage(m_folder.filePath("shadow.png"));
     QVERIFY(!screen.isNull());
-    // The desktop as the compositor paints it, far from any window.
-    const QRect monitor = primaryMonitor();
-    const QRgb desktop = screen.pixel(monitor.right() - 5, monitor.bottom() - 40);
     const QRect box = strip();
     // Away from the panels at the top right, which may cast shadows of
     // their own: the strip's left half and the desktop around it.
     const QRect left(box.left() - 20, box.top(), 20, box.height());
     const QRect below(box.left() - 20, box.bottom() + 1, box.width() / 2 + 20, 20);
-    QStringList shaded;
-    for (const QRect &area : {left, below}) {
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (screen.pixel(x, y) != desktop)
-                    shaded << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(QColor(screen.pixel(x, y)).name());
-    }
+    const QStringList shaded = shadedPixels(screen, {left, below});
     QVERIFY2(shaded.isEmpty(), qPrintable(QStringLiteral("strip at %1,%2 %3x%4; %5 pixels shaded: %6")
                                               .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
                                               .arg(shaded.size()).arg(shaded.mid(0, 8).join(", "))));
     // The see-through gap after the first label shows the desktop unshaded.
+    const QRgb desktop = desktopPixel(screen);
     auto seeThrough = [&](int x) {
         for (int y = box.top(); y <= box.bottom(); ++y)
             if (screen.pixel(x, y) != desktop)

@@ -6,6 +6,13 @@
 
 #include <windows.h>
 
+QList<Qt::WidgetAttribute> Win32WindowChrome::floatingWidgetAttributes() const
+{
+    // A translucent window would be a per-pixel-alpha layered window, which
+    // cannot take the colour key.
+    return {};
+}
+
 void Win32WindowChrome::floatOverDesktop(QWindow &window)
 {
     // Frameless, topmost, never activated; a tool window gets no taskbar

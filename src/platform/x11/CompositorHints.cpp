@@ -30,9 +30,8 @@ void CompositorHints::writeHints()
 {
     using namespace X11Properties;
     const auto window = static_cast<std::uint32_t>(window_.winId());
-    // The type compositors most often draw without a shadow (xcompmgr -C,
-    // the usual picom rules); no window manager reads it on a window that
-    // bypasses it.
+    // The type compositors' rules most often draw without a shadow (picom's
+    // usual ones); no window manager reads it on a window that bypasses it.
     write(window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, {atom("_NET_WM_WINDOW_TYPE_DOCK")});
     // picom and compton: no shadow for this window.
     write(window, atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, {0});

@@ -8,6 +8,15 @@
 #include <QRegion>
 #include <QWindow>
 
+QList<Qt::WidgetAttribute> X11WindowChrome::floatingWidgetAttributes() const
+{
+    // An alpha channel in the window's visual, which is fixed as the window
+    // is created: xcompmgr's client-side shadows spare only such windows.
+    // (With -C it also spares docks, but it reads the type only as the
+    // window is created, before the toolkit writes it.)
+    return {Qt::WA_TranslucentBackground};
+}
+
 void X11WindowChrome::floatOverDesktop(QWindow &window)
 {
     // Window managers differ in what they make of a window's hints (title

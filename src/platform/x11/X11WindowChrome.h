@@ -7,6 +7,7 @@
 // alike under every window manager; the colour key is an X Shape mask.
 class X11WindowChrome final : public WindowChrome {
 public:
+    QList<Qt::WidgetAttribute> floatingWidgetAttributes() const override;
     void floatOverDesktop(QWindow &window) override;
     void applyColourKey(QWindow &window, const QImage &content, QRgb key) override;
 };
