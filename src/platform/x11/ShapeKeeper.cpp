@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
 
 ShapeKeeper::ShapeKeeper(QWindow &window) : QObject(&window), window_(window)
 {
@@ -24,21 +24,21 @@ void ShapeKeeper::setShape(const QRegion &devicePixels)
 
 void ShapeKeeper::apply()
 {
-    std::vector<XRectangle> rectangles;
+    std::vector<xcb_rectangle_t> rectangles;
     rectangles.reserve(static_cast<std::size_t>(shape_.rectCount()));
     for (const QRect &rect : shape_) {
-        rectangles.push_back({static_cast<short>(rect.x()), static_cast<short>(rect.y()),
-                              static_cast<unsigned short>(rect.width()),
-                              static_cast<unsigned short>(rect.height())});
+        rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                              static_cast<std::uint16_t>(rect.width()),
+                              static_cast<std::uint16_t>(rect.height())});
     }
-    Display *display = x11Display();
+    xcb_connection_t *connection = x11Connection();
     // The input region follows the bounding one: what is cut away also
     // passes the mouse to the windows below.
-    XShapeCombineRectangles(display, static_cast<Window>(window_.winId()), ShapeBounding, 0, 0,
-                            rectangles.data(), static_cast<int>(rectangles.size()), ShapeSet,
-                            Unsorted);
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(window_.winId()), 0,
+                         0, static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
     // Sent now: from a timer, Qt may not talk to the server again for long.
-    XFlush(display);
+    xcb_flush(connection);
 }
 
 bool ShapeKeeper::eventFilter(QObject *watched, QEvent *event)

@@ -5,14 +5,16 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XI2proto.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XKBproto.h>
 #include <X11/keysym.h>
 
@@ -59,6 +61,57 @@ struct KeyboardDescDeleter {
 struct MallocDeleter {
     void operator()(void *p) const { std::free(p); }
 };
+
+// XInput 2 spoken on the toolkit's connection: for its two requests here,
+// its Xlib library would be loaded and kept for the whole run.
+xcb_extension_t xinputExtension = {"XInputExtension", 0};
+
+// Sends one XInput request, its size a multiple of 4 bytes; returns its
+// sequence number.
+template <typename Request>
+unsigned int sendXiRequest(xcb_connection_t *connection, int minorOpcode, Request &request,
+                           bool hasReply)
+{
+    static_assert(sizeof(Request) % 4 == 0);
+    iovec parts[3] = {{}, {}, {&request, sizeof request}}; // xcb uses the first two
+    const xcb_protocol_request_t protocol{1, &xinputExtension,
+                                          static_cast<std::uint8_t>(minorOpcode), !hasReply};
+    return xcb_send_request(connection, 0, parts + 2, &protocol);
+}
+
+// Whether the server speaks XInput 2.1 or later, having been told that this
+// client speaks 2.2.
+bool speaksXi21(xcb_connection_t *connection)
+{
+    xXIQueryVersionReq request{};
+    request.major_version = 2;
+    request.minor_version = 2;
+    const unsigned int sequence = sendXiRequest(connection, X_XIQueryVersion, request, true);
+    xcb_generic_error_t *error = nullptr;
+    const std::unique_ptr<xXIQueryVersionReply, MallocDeleter> reply(
+        static_cast<xXIQueryVersionReply *>(xcb_wait_for_reply(connection, sequence, &error)));
+    std::free(error);
+    return reply && (reply->major_version > 2 ||
+                     (reply->major_version == 2 && reply->minor_version >= 1));
+}
+
+// Raw key presses and releases of all master devices, on the root window.
+void selectRawKeys(xcb_connection_t *connection, std::uint32_t root)
+{
+    struct {
+        xXISelectEventsReq header;
+        xXIEventMask mask;
+        unsigned char bits[4];
+    } request{};
+    request.header.win = root;
+    request.header.num_masks = 1;
+    request.mask.deviceid = XIAllMasterDevices;
+    request.mask.mask_len = 1; // in 4-byte units
+    static_assert(XIMaskLen(XI_RawKeyRelease) <= sizeof request.bits);
+    XISetMask(request.bits, XI_RawKeyPress);
+    XISetMask(request.bits, XI_RawKeyRelease);
+    sendXiRequest(connection, X_XISelectEvents, request, false);
+}
 
 } // namespace
 
@@ -217,23 +270,19 @@ void X11Keyboard::selectXkbEvents()
 
 void X11Keyboard::selectRawKeyEvents()
 {
-    int event = 0, error = 0;
     ++roundTrips_;
-    if (!XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error)) {
-        xiOpcode_ = -1;
+    const xcb_query_extension_reply_t *extension =
+        xcb_get_extension_data(connection_, &xinputExtension);
+    if (!extension || !extension->present)
         return;
-    }
+    xiOpcode_ = extension->major_opcode;
     // From 2.1 on, raw events reach the root window even while another
     // client grabs the keyboard.
-    int major = 2, minor = 2;
     ++roundTrips_;
-    if (XIQueryVersion(display_, &major, &minor) != Success || (major == 2 && minor < 1))
+    if (!speaksXi21(connection_))
         return;
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawKeyPress);
-    XISetMask(bits, XI_RawKeyRelease);
-    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-    keyEvents_ = XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1) == Success;
+    selectRawKeys(connection_, static_cast<std::uint32_t>(DefaultRootWindow(display_)));
+    keyEvents_ = true;
 }
 
 // Resolves the lock keys on the current keymap. Our own copy, because Xlib's
