@@ -239,9 +239,9 @@ void SniTrayTest::activateTogglesTheKey_data()
         QTest::addRow("%s", qPrintable(keys[i].name)) << i;
 }
 
-// Activate, the panel's left click, toggles the key for the whole session
-// and the item's picture follows; a second one toggles it back. The other
-// keys stay as they are.
+// SecondaryActivate, the panel's middle click, does nothing. Activate, its
+// left click, toggles the key for the whole session and the item's picture
+// follows; a second one toggles it back. The other keys stay as they are.
 void SniTrayTest::activateTogglesTheKey()
 {
     QFETCH(int, key);
@@ -251,6 +251,13 @@ void SniTrayTest::activateTogglesTheKey()
     QTRY_COMPARE_WITH_TIMEOUT(int((items = itemsByName()).size()), 3, itemsTimeoutMs);
     const QString item = items[chosen.name];
 
+    QVERIFY(m_host->click(item, "SecondaryActivate", 10, 10));
+    QTest::qWait(700); // two ticks of the key monitor
+    const XSession::Leds untouched = XSession::leds();
+    QVERIFY(!untouched.caps && !untouched.num && !untouched.scroll);
+    QCOMPARE(menuWindow(), 0ul);
+
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QVERIFY(m_host->click(item, "Activate", 10, 10));
     QTRY_VERIFY(XSession::leds().*chosen.led);
     QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.onPicture));
