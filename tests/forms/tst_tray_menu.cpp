@@ -116,7 +116,7 @@ private:
     void buildModel(const QString &language);
     void switchModel(const char *action);
     QRect openProgramMenu(const QProcess &kelvo, const QString &screenshot = {});
-    void chooseInProgram(const QProcess &kelvo, const char *name);
+    void chooseInProgram(const QProcess &kelvo, const char *name, int button = 1);
     void chooseLanguageInProgram(const QProcess &kelvo, const char *name);
 
     BrowserStandIn m_browser;
@@ -467,9 +467,9 @@ QRect waitForProgramPopup(const QProcess &kelvo, QSize size)
             XSession::run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(kelvo.processId())})
                 .split('\n', Qt::SkipEmptyParts);
         for (const QString &id : ids) {
-            const QRect shown = XSession::geometry(id.toULong());
-            if (shown.size() == size && XSession::overrideRedirect(id.toULong()))
-                found = shown;
+            const QRect window = XSession::geometry(id.toULong());
+            if (window.size() == size && XSession::overrideRedirect(id.toULong()))
+                found = window;
         }
         return !found.isEmpty();
     }, 10000);
@@ -505,11 +505,9 @@ QPoint checkBoxIn(const QWidget &dialog, const char *name)
 }
 
 // The screen's pixels in `area`, saved for a person to look at.
-QImage shotOf(const QRect &area, const QString &name)
+void shotOf(const QRect &area, const QString &name)
 {
-    const QImage shot = screenShot().copy(area);
-    shot.save(name);
-    return shot;
+    screenShot().copy(area).save(name);
 }
 
 // Whether the screen shows `picture` at `area`, once the program has drawn it.
@@ -566,11 +564,12 @@ QRect TrayMenuTest::openProgramMenu(const QProcess &kelvo, const QString &screen
     return menu;
 }
 
-void TrayMenuTest::chooseInProgram(const QProcess &kelvo, const char *name)
+// Opens the program's menu and clicks `name` in it with that mouse button.
+void TrayMenuTest::chooseInProgram(const QProcess &kelvo, const char *name, int button)
 {
     const QRect menu = openProgramMenu(kelvo);
     QVERIFY2(!menu.isEmpty(), "the program's menu did not open at its model's size");
-    moveAndClick(menu.topLeft() + trayMenu()->actionGeometry(item(name)).center(), 1);
+    moveAndClick(menu.topLeft() + trayMenu()->actionGeometry(item(name)).center(), button);
 }
 
 // Opens the program's menu, hovers over Language until its submenu opens and
@@ -733,13 +732,16 @@ void TrayMenuTest::aboutByMouseOpensAndClosesTheBox()
 void TrayMenuTest::exitByMouseEndsTheProgramAndSaves_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::addRow("Korean") << "Korea";
-    QTest::addRow("English") << "English";
+    QTest::addColumn<int>("button");
+    // Either mouse button chooses.
+    QTest::addRow("Korean, left button") << "Korea" << 1;
+    QTest::addRow("English, right button") << "English" << 3;
 }
 
 void TrayMenuTest::exitByMouseEndsTheProgramAndSaves()
 {
     QFETCH(QString, language);
+    QFETCH(int, button);
     QTemporaryDir folder;
     QProcess kelvo;
     startProgram(kelvo, folder, language);
@@ -747,7 +749,7 @@ void TrayMenuTest::exitByMouseEndsTheProgramAndSaves()
     QVERIFY(!contentsOf(settings).contains("<isCapsIcon>"));
     buildModel(language);
 
-    chooseInProgram(kelvo, "N12");
+    chooseInProgram(kelvo, "N12", button);
     QVERIFY(kelvo.waitForFinished(10000));
     QCOMPARE(kelvo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kelvo.exitCode(), 0);
