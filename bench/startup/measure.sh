@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs on the display made by run.sh. Measures the program and the two
 # yardsticks (a bare Qt tray, and the same with one line of bold text) in the
-# same run and prints them side by side, with the program's ratio to each.
+# same run and prints them side by side, with the program's ratio to each,
+# and, where the tests were built, the program in a StatusNotifierItem tray
+# beside its XEmbed figures.
 set -euo pipefail
 build=$1 idle=$2 runs=$3 settle=$4 restarts=$5
 watch="$build/bench/startup/xstartwatch"
@@ -26,6 +28,38 @@ declare -A command=(
     [text]="$bare --text"
 )
 
+# The program once more in a StatusNotifierItem tray, where the tests were
+# built: a private session bus with the tests' panel (a watcher and a host).
+panel="$build/tests/support/kelvo_sni_panel"
+panel_pid=
+start_panel() {
+    DBUS_SESSION_BUS_ADDRESS=$bus "$panel" >"$work/panel.log" &
+    panel_pid=$!
+    started+=($!)
+    while ! grep -q '^items' "$work/panel.log" 2>/dev/null; do sleep 0.01; done
+}
+if [ -x "$panel" ] && command -v dbus-daemon >/dev/null; then
+    mkdir -m 700 "$work/bus" "$work/sni" "$work/sni/runtime"
+    {
+        echo "<busconfig><type>session</type><listen>unix:dir=$work/bus</listen><auth>EXTERNAL</auth>"
+        echo '<policy context="default"><allow send_destination="*" eavesdrop="true"/>'
+        echo '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>'
+    } >"$work/bus/session.conf"
+    dbus-daemon --config-file="$work/bus/session.conf" --nofork --print-address=1 \
+        >"$work/bus/address" 2>/dev/null &
+    started+=($!)
+    while [ ! -s "$work/bus/address" ]; do sleep 0.01; done
+    bus=$(head -n1 "$work/bus/address")
+    start_panel
+    # A copy of its own, with an instance lock of its own, so both can run at once.
+    cp "$build/kelvo-led" "$work/sni/"
+    [ -d "$build/Language" ] && cp -r "$build/Language" "$work/sni/"
+    command[sni]="env DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$work/sni/runtime $work/sni/kelvo-led"
+    names+=(sni)
+else
+    echo "no StatusNotifierItem figures: build the tests (for $panel) and install dbus-daemon" >&2
+fi
+
 # A font cache that cannot be read or written: fontconfig must scan every
 # font at every start.
 sed 's|<cachedir[^>]*>[^<]*</cachedir>||g' /etc/fonts/fonts.conf >"$work/fonts.conf"
@@ -49,17 +83,17 @@ timed_start() {
 }
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 
-# Launch to splash drawn, interleaved: each round starts the three in turn,
+# Launch to splash drawn, interleaved: each round starts each in turn,
 # once with the usual font cache and once with the unusable one.
 for ((round = 0; round < runs; round++)); do
     for name in "${names[@]}"; do
         strip=()
-        [ "$name" = program ] && strip=(--strip)
+        if [ "$name" = program ] || [ "$name" = sni ]; then strip=(--strip); fi
         # shellcheck disable=SC2086
         line=$(timed_start "${strip[@]}" -- ${command[$name]})
         echo "$line" | field drawn >>"$work/drawn.$name"
         echo "$line" | field map >>"$work/map.$name"
-        [ "$name" = program ] && echo "$line" | awk -F'strip=' -v d="$(echo "$line" | field drawn)" \
+        [ ${#strip[@]} -eq 0 ] || echo "$line" | awk -F'strip=' -v d="$(echo "$line" | field drawn)" \
             '{print $2 - d}' >>"$work/strip.$name"
         # shellcheck disable=SC2086
         FONTCONFIG_FILE="$work/fonts.conf" timed_start -- ${command[$name]} 2>/dev/null |
@@ -95,12 +129,14 @@ for name in "${names[@]}"; do
     cpu_ns "$p" >"$work/cpu1.$name"
 done
 
-# Tray-host restarts: a new trayer takes over the selection each time.
+# Tray-host restarts: a new trayer takes over the selection each time, and
+# a new panel the StatusNotifierItem watcher's name.
 restart_start=$(date +%s%N)
 trayer_pid=${KELVO_TRAYER_PID:-}
 for ((i = 0; i < restarts; i++)); do
     # The old host's selection goes with its connection, as it dies.
     if [ -n "$trayer_pid" ]; then kill "$trayer_pid" 2>/dev/null || true; sleep 0.5; fi
+    if [ -n "$panel_pid" ]; then kill "$panel_pid" 2>/dev/null || true; sleep 0.5; start_panel; fi
     trayer --height 24 --edge bottom --align right --widthtype request >/dev/null 2>&1 &
     trayer_pid=$!
     started+=($!)
@@ -119,15 +155,18 @@ for name in "${names[@]}"; do kill "${pid[$name]}"; wait "${pid[$name]}" || true
 
 row() { # label unit file-stem [scale]
     local label=$1 unit=$2 stem=$3 scale=${4:-1} values=()
-    for name in "${names[@]}"; do
+    for name in program bare text sni; do
         if [ -s "$work/$stem.$name" ]; then values+=("$(median <"$work/$stem.$name")"); else values+=(""); fi
     done
-    awk -v l="$label" -v u="$unit" -v s="$scale" -v p="${values[0]}" -v b="${values[1]}" -v t="${values[2]}" '
+    awk -v l="$label" -v u="$unit" -v s="$scale" -v p="${values[0]}" -v b="${values[1]}" -v t="${values[2]}" \
+        -v n="${values[3]}" '
         function cell(v) { return v == "" ? "-" : sprintf("%.1f", v / s) }
         function ratio(a, c) { return (a == "" || c == "" || c == 0) ? "-" : sprintf("%.2fx", a / c) }
-        BEGIN { printf "%-40s %-3s %11s %11s %11s %10s %10s\n", l, u, cell(p), cell(b), cell(t), ratio(p, b), ratio(p, t) }'
+        BEGIN { printf "%-40s %-3s %11s %11s %11s %10s %10s %11s %10s\n", l, u, cell(p), cell(b), cell(t),
+                       ratio(p, b), ratio(p, t), cell(n), ratio(n, p) }'
 }
-printf "%-40s %-3s %11s %11s %11s %10s %10s\n" "" "" program "bare tray" "tray+text" "/bare" "/text"
+printf "%-40s %-3s %11s %11s %11s %10s %10s %11s %10s\n" "" "" program "bare tray" "tray+text" "/bare" "/text" \
+    "SNI tray" "SNI/prog"
 row "launch to splash drawn, median of $runs" ms drawn
 row "launch to splash mapped, median of $runs" ms map
 row "the same drawn, unusable font cache" ms nocache
@@ -139,3 +178,5 @@ row "threads after ${settle}+${idle} s" "" threads
 row "X bytes sent in the first 3 s" kB bytes 1000
 row "idle CPU per minute" ms idle 1000000
 row "CPU per tray-host restart ($restarts restarts)" ms restart 1000000
+echo "program: XEmbed icons in trayer, no session bus. SNI tray: the same program on a session bus with a"
+echo "StatusNotifierItem watcher and host; it also hears trayer's restarts, so its restart CPU is for both."

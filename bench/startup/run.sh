@@ -4,7 +4,10 @@
 # run on a virtual display with openbox and trayer: launch to splash drawn as
 # X sees it (median of interleaved starts, also with an unusable font cache),
 # resident and anonymous memory, threads, X bytes at start-up, idle CPU per
-# minute and CPU per tray-host restart, in nanoseconds of run time.
+# minute and CPU per tray-host restart, in nanoseconds of run time. Where the
+# tests were built (their StatusNotifierItem panel) and dbus-daemon is
+# installed, the program is measured once more on a private session bus with
+# that panel, in a column beside its XEmbed figures.
 #
 #   bench/startup/run.sh [BUILD_DIR] [IDLE_SECONDS] [RUNS] [SETTLE_SECONDS] [RESTARTS]
 #

@@ -6,17 +6,15 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-TrayIcon::TrayIcon(const QString &hint, QObject *parent)
-    : QObject(parent), m_tray(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(const QString &hint, QObject *parent) : QObject(parent)
 {
     setHint(hint);
-    connect(m_tray, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) { report(reason); });
 }
 
 TrayIcon::~TrayIcon()
 {
-    m_tray->hide();
+    if (m_tray)
+        m_tray->hide();
 }
 
 void TrayIcon::setActive(bool active)
@@ -25,8 +23,9 @@ void TrayIcon::setActive(bool active)
         return;
     m_active = active;
     if (active) {
-        m_tray->setIcon(shownIcon());
-        m_tray->show();
+        QSystemTrayIcon &shown = tray();
+        shown.setIcon(shownIcon());
+        shown.show();
     } else {
         m_tray->hide();
     }
@@ -35,13 +34,30 @@ void TrayIcon::setActive(bool active)
 void TrayIcon::setIcon(const QIcon &icon)
 {
     m_icon = icon;
-    m_tray->setIcon(shownIcon());
+    if (m_tray)
+        m_tray->setIcon(shownIcon());
 }
 
 void TrayIcon::setHint(const QString &hint)
 {
     // What follows a vertical bar is not part of the tooltip.
-    m_tray->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+    m_toolTip = hint.section(QLatin1Char('|'), 0, 0);
+    if (m_tray)
+        m_tray->setToolTip(m_toolTip);
+}
+
+// Made when first shown: the toolkit chooses the kind of tray as the first one
+// is made, asking the session bus for a StatusNotifierItem host, and that need
+// not hold up the splash.
+QSystemTrayIcon &TrayIcon::tray()
+{
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(this);
+        m_tray->setToolTip(m_toolTip);
+        connect(m_tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) { report(reason); });
+    }
+    return *m_tray;
 }
 
 QIcon TrayIcon::shownIcon() const
@@ -70,19 +86,31 @@ void TrayIcon::report(int reason)
         return;
     }
     emit clicked(this, button, QApplication::queryKeyboardModifiers(), QCursor::pos());
-    if (button == Qt::RightButton && m_popupMenu)
+    if (button != Qt::RightButton || !m_popupMenu)
+        return;
+    // An XEmbed icon is a window of ours and hears the right button go down;
+    // a StatusNotifierItem host asks from its own window, with the button up.
+    if (QApplication::mouseButtons() & Qt::RightButton)
         openPopupMenuOnRelease();
+    else
+        openPopupMenuSoon();
 }
 
-// The toolkit reports the right button as it goes down; the menu opens when
-// it comes up again over the icon (the press's grab sends the release there),
-// as the context menu of a tray icon does on the original desktop.
+// The menu opens when the right button comes up again over the icon (the
+// press's grab sends the release there), as the context menu of a tray icon
+// does on the original desktop.
 void TrayIcon::openPopupMenuOnRelease()
 {
     if (m_awaitingRelease)
         return;
     m_awaitingRelease = true;
     qApp->installEventFilter(this);
+}
+
+// At the cursor, once the request that asked for it has been answered.
+void TrayIcon::openPopupMenuSoon()
+{
+    QTimer::singleShot(0, m_popupMenu, [menu = m_popupMenu] { menu->popup(QCursor::pos()); });
 }
 
 bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
@@ -92,7 +120,7 @@ bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
         qApp->removeEventFilter(this);
         m_awaitingRelease = false;
         if (m_popupMenu)
-            QTimer::singleShot(0, m_popupMenu, [menu = m_popupMenu] { menu->popup(QCursor::pos()); });
+            openPopupMenuSoon();
     }
     return QObject::eventFilter(watched, event);
 }

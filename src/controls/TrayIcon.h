@@ -43,12 +43,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QSystemTrayIcon &tray();
     QIcon shownIcon() const;
     void openPopupMenuOnRelease();
+    void openPopupMenuSoon();
     void report(int reason);
 
-    QSystemTrayIcon *m_tray;
+    QSystemTrayIcon *m_tray = nullptr;
     QIcon m_icon;
+    QString m_toolTip;
     QPointer<QMenu> m_popupMenu;
     bool m_awaitingRelease = false;
     int m_tag = 0;

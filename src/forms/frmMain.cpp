@@ -283,8 +283,8 @@ MenuItem *TMainForm::createSeparator(const QString &name, const QString &title)
 void TMainForm::FormCreate()
 {
     resize(width(), splashHeight);
-    connect(m_platform.trayHost.get(), &TrayHostWatcher::trayHostCreated, this,
-            &TMainForm::TaskbarCreated);
+    for (const auto &trayHost : m_platform.trayHosts)
+        connect(trayHost.get(), &TrayHostWatcher::trayHostCreated, this, &TMainForm::TaskbarCreated);
     // No taskbar button and no task-switcher entry, from the first showing
     // on; on every workspace, above other windows, never taking the focus.
     for (const Qt::WidgetAttribute attribute : m_platform.windows->floatingWidgetAttributes())

@@ -9,13 +9,15 @@
 #include "platform/WindowChrome.h"
 
 #include <memory>
+#include <vector>
 
 // The operating-system services the program uses, from one backend.
 struct Platform {
     std::unique_ptr<Keyboard> keyboard;
     std::unique_ptr<WindowChrome> windows;
     std::unique_ptr<Screen> screen;
-    std::unique_ptr<TrayHostWatcher> trayHost;
+    // Each kind of tray host the desktop may have (XEmbed's and StatusNotifierItem's on Linux).
+    std::vector<std::unique_ptr<TrayHostWatcher>> trayHosts;
     std::unique_ptr<SessionAutostart> autostart;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<SystemLocale> locale;

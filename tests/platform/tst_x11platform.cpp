@@ -32,7 +32,10 @@ void X11PlatformTest::createsEveryService()
     QVERIFY(platform->keyboard);
     QVERIFY(platform->windows);
     QVERIFY(platform->screen);
-    QVERIFY(platform->trayHost);
+    // XEmbed's tray host and StatusNotifierItem's.
+    QCOMPARE(platform->trayHosts.size(), size_t(2));
+    for (const auto &trayHost : platform->trayHosts)
+        QVERIFY(trayHost);
     QVERIFY(platform->shell);
 }
 

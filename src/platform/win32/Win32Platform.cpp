@@ -14,7 +14,7 @@ std::unique_ptr<Platform> createPlatform()
     platform->keyboard = std::make_unique<Win32Keyboard>();
     platform->windows = std::make_unique<Win32WindowChrome>();
     platform->screen = std::make_unique<Win32Screen>();
-    platform->trayHost = std::make_unique<Win32TrayHostWatcher>();
+    platform->trayHosts.push_back(std::make_unique<Win32TrayHostWatcher>());
     platform->autostart = std::make_unique<Win32Autostart>();
     platform->shell = std::make_unique<Win32Shell>();
     platform->locale = std::make_unique<Win32SystemLocale>();

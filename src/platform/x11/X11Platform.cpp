@@ -6,6 +6,7 @@
 #include "platform/x11/X11Shell.h"
 #include "platform/x11/X11TrayHostWatcher.h"
 #include "platform/x11/X11WindowChrome.h"
+#include "platform/xdg/SniTrayHostWatcher.h"
 #include "platform/xdg/XdgAutostart.h"
 
 std::unique_ptr<Platform> createPlatform()
@@ -14,7 +15,8 @@ std::unique_ptr<Platform> createPlatform()
     platform->keyboard = std::make_unique<X11Keyboard>();
     platform->windows = std::make_unique<X11WindowChrome>();
     platform->screen = std::make_unique<X11Screen>();
-    platform->trayHost = std::make_unique<X11TrayHostWatcher>();
+    platform->trayHosts.push_back(std::make_unique<X11TrayHostWatcher>());
+    platform->trayHosts.push_back(std::make_unique<SniTrayHostWatcher>());
     platform->autostart = std::make_unique<XdgAutostart>();
     platform->shell = std::make_unique<X11Shell>();
     platform->locale = std::make_unique<PosixSystemLocale>();

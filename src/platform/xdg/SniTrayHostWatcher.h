@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/TrayHostWatcher.h"
+
+class QDBusServiceWatcher;
+
+// A StatusNotifierItem tray: the panel's watcher service takes the name
+// org.kde.StatusNotifierWatcher on the session bus, and items register with
+// whoever holds it. A new holder of the name is a new tray host. Without a
+// session bus it never announces anything.
+class SniTrayHostWatcher final : public TrayHostWatcher {
+    Q_OBJECT
+public:
+    explicit SniTrayHostWatcher(QObject *parent = nullptr);
+
+private:
+    QDBusServiceWatcher *m_names;
+};

@@ -1,0 +1,383 @@
+// The built program in a StatusNotifierItem tray: a session bus of the
+// test's own with a watcher and a host that read the items and click them as
+// a panel does, on a real X server where the keys and the menu are seen from
+// outside. Without a watcher the icons dock over XEmbed as elsewhere.
+#include "PrivateSessionBus.h"
+#include "SniHost.h"
+#include "SniWatcher.h"
+#include "XSession.h"
+
+#include "controls/ImageList.h"
+#include "forms/MainFormArt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Each key as its item names it, with its pictures in the image list.
+struct Key {
+    QString name;
+    int onPicture;
+    int offPicture;
+    bool XSession::Leds::*led;
+};
+const Key keys[] = {
+    {"Caps Lock", 0, 1, &XSession::Leds::caps},
+    {"Num Lock", 2, 3, &XSession::Leds::num},
+    {"Scroll Lock", 4, 5, &XSession::Leds::scroll},
+};
+
+// Long enough for the splash, the first tick and a loaded machine.
+constexpr int itemsTimeoutMs = 15000;
+
+// The picture a panel of 16 pixels would show.
+QImage pictureOf(const SniItem &item)
+{
+    for (const QImage &picture : item.pictures) {
+        if (picture.size() == QSize(16, 16))
+            return picture;
+    }
+    return {};
+}
+
+QImage screenShot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+// Whether a pixel of that colour lies in the rectangle.
+bool holdsColour(const QImage &image, const QRect &area, QColor colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class SniTrayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void itemsShowEachKeyWithItsPictureAndName();
+    void activateTogglesTheKey_data();
+    void activateTogglesTheKey();
+    void contextMenuOpensOurMenuAtThePointer_data();
+    void contextMenuOpensOurMenuAtThePointer();
+    void itemsComeBackWhenTheWatcherRestarts_data();
+    void itemsComeBackWhenTheWatcherRestarts();
+    void exitFromTheMenuTakesTheItemsAway();
+    void withoutAWatcherTheIconsDockOverXEmbed_data();
+    void withoutAWatcherTheIconsDockOverXEmbed();
+
+private:
+    void startPanel();
+    void startProgram(const QByteArray &settings, const QString &busAddress);
+    void startProgramInTray(const QByteArray &settings = {}, int items = 3);
+    std::map<QString, QString> itemsByName();
+    QImage keyPicture(int index) const;
+    unsigned long menuWindow();
+
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    std::unique_ptr<SniWatcher> m_watcher;
+    std::unique_ptr<SniHost> m_host;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QProcess m_program;
+    ImageList m_pictures;
+};
+
+void SniTrayTest::initTestCase()
+{
+    m_bus = std::make_unique<PrivateSessionBus>();
+    QVERIFY2(!m_bus->address().isEmpty(), "dbus-daemon did not start");
+    MainFormArt::fillImageList(m_pictures);
+    startPanel();
+}
+
+// A panel's watcher, then its host: the toolkit chooses the D-Bus tray only
+// where a host is registered.
+void SniTrayTest::startPanel()
+{
+    m_watcher = std::make_unique<SniWatcher>(m_bus->address());
+    QVERIFY(m_watcher->start());
+    m_host = std::make_unique<SniHost>(m_bus->address());
+    QVERIFY(m_host->registerWithWatcher());
+    QVERIFY(m_watcher->isHostRegistered());
+}
+
+void SniTrayTest::init()
+{
+    XSession::resetLocks();
+    m_folder = std::make_unique<QTemporaryDir>();
+}
+
+void SniTrayTest::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.terminate();
+        if (!m_program.waitForFinished(5000)) {
+            m_program.kill();
+            m_program.waitForFinished();
+        }
+    }
+    if (!m_watcher || !m_watcher->isHostRegistered())
+        startPanel();
+    // The next case counts only its own program's items.
+    QTRY_COMPARE(int(m_watcher->registeredItems().size()), 0);
+    XSession::resetLocks();
+}
+
+// The program runs from a folder of its own with the language files beside
+// it, on the bus given; `settings` are the elements of its settings file.
+void SniTrayTest::startProgram(const QByteArray &settings, const QString &busAddress)
+{
+    const QString program = m_folder->filePath("kelvo-led");
+    QVERIFY(QFile::copy(KELVO_PROGRAM, program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QDir(m_folder->path()).mkdir("Language"));
+    for (const char *name : {"Korea.dat", "English.dat"})
+        QVERIFY(QFile::copy(QString(KELVO_LANGUAGE_FOLDER "/") + name, m_folder->filePath(QString("Language/") + name)));
+    if (!settings.isEmpty()) {
+        QFile file(m_folder->filePath("VuderAri.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <KelvoLDE>\r\n" +
+                   settings + "  </KelvoLDE>\r\n</Configuration>\r\n");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    m_program.setProcessEnvironment(environment);
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start(program);
+    QVERIFY(m_program.waitForStarted());
+}
+
+void SniTrayTest::startProgramInTray(const QByteArray &settings, int items)
+{
+    startProgram(settings, m_bus->address());
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), items, itemsTimeoutMs);
+}
+
+// An image-list picture as the toolkit sends it at 16 pixels.
+QImage SniTrayTest::keyPicture(int index) const
+{
+    return m_pictures.icon(index).pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The registered items by their tooltips, as the host reads them.
+std::map<QString, QString> SniTrayTest::itemsByName()
+{
+    std::map<QString, QString> items;
+    for (const QString &item : m_watcher->registeredItems()) {
+        if (const auto read = m_host->read(item))
+            items[read->toolTipTitle] = item;
+    }
+    return items;
+}
+
+// The program's shown popup menu: its shown window that bypasses the window
+// manager and is not the strip (a dock); 0 when there is none.
+unsigned long SniTrayTest::menuWindow()
+{
+    QProcess search;
+    // Finding nothing is an answer here, not a failure.
+    search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_program.processId())});
+    search.waitForFinished();
+    for (const QByteArray &line : search.readAllStandardOutput().split('\n')) {
+        const unsigned long window = line.toULong();
+        if (window && XSession::overrideRedirect(window) &&
+            !XSession::property(window, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"))
+            return window;
+    }
+    return 0;
+}
+
+// Every item carries its key's name, its picture for the key's state and the
+// program's name; none offers a menu for the panel to draw, and no icon
+// docks in the XEmbed tray beside them.
+void SniTrayTest::itemsShowEachKeyWithItsPictureAndName()
+{
+    startProgramInTray();
+    std::map<QString, QString> items;
+    QTRY_COMPARE_WITH_TIMEOUT(int((items = itemsByName()).size()), 3, itemsTimeoutMs);
+    for (const Key &key : keys) {
+        QVERIFY2(items.count(key.name), qPrintable(key.name));
+        const QString &item = items[key.name];
+        // The first tick replaces the program's icon with the key's picture.
+        QTRY_VERIFY_WITH_TIMEOUT(pictureOf(*m_host->read(item)) == keyPicture(key.offPicture),
+                                 itemsTimeoutMs);
+        const SniItem read = *m_host->read(item);
+        QCOMPARE(read.id, QString("Kelvo LED"));
+        QCOMPARE(read.title, QString("Kelvo LED"));
+        QCOMPARE(read.status, QString("Active"));
+        QVERIFY(!read.itemIsMenu);
+        QVERIFY2(!m_host->exportsMenu(item, read.menu), qPrintable(read.menu));
+    }
+    QCOMPARE(int(XSession::trayIcons().size()), 0);
+}
+
+void SniTrayTest::activateTogglesTheKey_data()
+{
+    QTest::addColumn<int>("key");
+    for (int i = 0; i < 3; ++i)
+        QTest::addRow("%s", qPrintable(keys[i].name)) << i;
+}
+
+// SecondaryActivate, the panel's middle click, does nothing. Activate, its
+// left click, toggles the key for the whole session and the item's picture
+// follows; a second one toggles it back. The other keys stay as they are.
+void SniTrayTest::activateTogglesTheKey()
+{
+    QFETCH(int, key);
+    const Key &chosen = keys[key];
+    startProgramInTray();
+    std::map<QString, QString> items;
+    QTRY_COMPARE_WITH_TIMEOUT(int((items = itemsByName()).size()), 3, itemsTimeoutMs);
+    const QString item = items[chosen.name];
+
+    QVERIFY(m_host->click(item, "SecondaryActivate", 10, 10));
+    QTest::qWait(700); // two ticks of the key monitor
+    const XSession::Leds untouched = XSession::leds();
+    QVERIFY(!untouched.caps && !untouched.num && !untouched.scroll);
+    QCOMPARE(menuWindow(), 0ul);
+
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QVERIFY(m_host->click(item, "Activate", 10, 10));
+    QTRY_VERIFY(XSession::leds().*chosen.led);
+    QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.onPicture));
+    for (const Key &other : keys) {
+        if (&other != &chosen)
+            QVERIFY2(!(XSession::leds().*other.led), qPrintable(other.name));
+    }
+
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QVERIFY(m_host->click(item, "Activate", 10, 10));
+    QTRY_VERIFY(!(XSession::leds().*chosen.led));
+    QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.offPicture));
+}
+
+void SniTrayTest::contextMenuOpensOurMenuAtThePointer_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("key");
+    QTest::addRow("Korean, Caps Lock") << "Korea" << "Caps Lock";
+    QTest::addRow("English, Scroll Lock") << "English" << "Scroll Lock";
+}
+
+// ContextMenu, the panel's right click after the button came up, opens the
+// program's own menu with its yellow-to-black side bar at the pointer,
+// toggles nothing, and Escape closes it.
+void SniTrayTest::contextMenuOpensOurMenuAtThePointer()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, key);
+    startProgramInTray("    <Language>" + language.toLatin1() + "</Language>\r\n");
+    std::map<QString, QString> items;
+    QTRY_COMPARE_WITH_TIMEOUT(int((items = itemsByName()).size()), 3, itemsTimeoutMs);
+    const QPoint pointer(300, 200);
+    XSession::xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+
+    QVERIFY(m_host->click(items[key], "ContextMenu", pointer.x(), pointer.y()));
+    unsigned long menu = 0;
+    QTRY_VERIFY((menu = menuWindow()) != 0);
+    QTest::qWait(300); // its first paint
+    const QRect shown = XSession::geometry(menu);
+    QCOMPARE(shown.topLeft(), pointer);
+    const QImage shot = screenShot().copy(shown);
+    shot.save(QString("screenshot-sni-menu-%1.png").arg(language == "Korea" ? "korean" : "english"));
+    const QRect barTop(0, 0, 30, 4);
+    const QRect barBottom(0, shot.height() - 4, 30, 4);
+    QVERIFY(holdsColour(shot, barTop, QColor(225, 225, 0)));
+    QVERIFY(holdsColour(shot, barBottom, Qt::black));
+    const XSession::Leds leds = XSession::leds();
+    QVERIFY(!leds.caps && !leds.num && !leds.scroll);
+
+    XSession::xdotool({"key", "Escape"});
+    QTRY_VERIFY(!XSession::viewable(menu));
+    QCOMPARE(m_program.state(), QProcess::Running);
+}
+
+void SniTrayTest::itemsComeBackWhenTheWatcherRestarts_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("names");
+    QTest::addRow("all three") << QByteArray() << QStringList{"Caps Lock", "Num Lock", "Scroll Lock"};
+    QTest::addRow("Num Lock switched off") << QByteArray("    <isNumIcon>FALSE</isNumIcon>\r\n")
+                                           << QStringList{"Caps Lock", "Scroll Lock"};
+}
+
+// A panel that dies and comes back starts with an empty watcher: the shown
+// items register with the new one, twice in a row; one switched off stays away.
+void SniTrayTest::itemsComeBackWhenTheWatcherRestarts()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, names);
+    startProgramInTray(settings, int(names.size()));
+    for (int restart = 0; restart < 2; ++restart) {
+        m_watcher->stop();
+        QTest::qWait(300);
+        QVERIFY(m_watcher->start());
+        QVERIFY(m_host->registerWithWatcher());
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), int(names.size()),
+                                  itemsTimeoutMs);
+        // Settled: the toolkit's own registration and the program's re-adding.
+        QTest::qWait(1000);
+        QStringList shown;
+        for (const auto &[name, item] : itemsByName())
+            shown << name;
+        QCOMPARE(shown, names);
+        QCOMPARE(int(m_watcher->registeredItems().size()), int(names.size()));
+    }
+}
+
+// Exit, chosen from the menu by keyboard (up from the top wraps to it), ends
+// the program and its items leave the watcher.
+void SniTrayTest::exitFromTheMenuTakesTheItemsAway()
+{
+    startProgramInTray();
+    const QStringList items = m_watcher->registeredItems();
+    XSession::xdotool({"mousemove", "400", "300"});
+    QVERIFY(m_host->click(items.first(), "ContextMenu", 400, 300));
+    QTRY_VERIFY(menuWindow() != 0);
+    QTest::qWait(300);
+    XSession::xdotool({"key", "Up", "Return"});
+    QVERIFY(m_program.waitForFinished(10000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    QTRY_COMPARE(int(m_watcher->registeredItems().size()), 0);
+}
+
+void SniTrayTest::withoutAWatcherTheIconsDockOverXEmbed_data()
+{
+    QTest::addColumn<bool>("reachableBus");
+    QTest::addRow("a session bus without a watcher") << true;
+    QTest::addRow("an unreachable session bus") << false;
+}
+
+void SniTrayTest::withoutAWatcherTheIconsDockOverXEmbed()
+{
+    QFETCH(bool, reachableBus);
+    m_watcher->stop();
+    m_host.reset();
+    startProgram({}, reachableBus ? m_bus->address() : "unix:path=" + m_folder->filePath("no-bus"));
+    QVERIFY(XSession::waitForTrayIcons(3, itemsTimeoutMs));
+}
+
+QTEST_MAIN(SniTrayTest)
+#include "tst_sni_tray.moc"
