@@ -476,13 +476,36 @@ QRect waitForProgramPopup(const QProcess &kelvo, QSize size)
     return shown ? found : QRect();
 }
 
+unsigned long windowNamed(const QString &title)
+{
+    return XSession::run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).trimmed().toULong();
+}
+
 // The one shown window of that title, where its client area stands.
 QRect shownWindow(const QString &title)
 {
     if (!QTest::qWaitFor([&] { return windowsNamed(title) == 1; }, XSession::windowManagerTimeoutMs))
         return {};
-    const QString id = XSession::run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-    return XSession::geometry(id.trimmed().toULong());
+    return XSession::geometry(windowNamed(title));
+}
+
+// The close box the window manager draws on the frame of the window of that
+// title: each title-bar button is a small square window of the frame's, the
+// close box the rightmost.
+QPoint closeBoxOf(const QString &title)
+{
+    const unsigned long window = windowNamed(title);
+    const QRect client = XSession::geometry(window);
+    QRect closeBox;
+    for (const unsigned long part : XSession::childrenOf(XSession::topLevelOf(window))) {
+        for (const unsigned long button : XSession::childrenOf(part)) {
+            const QRect shown = XSession::geometry(button);
+            if (shown.width() == shown.height() && shown.width() > 4 && shown.bottom() < client.top() &&
+                shown.x() > closeBox.x())
+                closeBox = shown;
+        }
+    }
+    return closeBox.center();
 }
 
 // Where a control of `dialog` lies, in the dialog's client area.
@@ -502,6 +525,16 @@ QPoint checkBoxIn(const QWidget &dialog, const char *name)
     option.initFrom(box);
     const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     return box->mapTo(&dialog, indicator.center());
+}
+
+// Where a person clicks to press the control `name` of the window of that
+// title, `model` being its in-process copy; "close box" is the window
+// manager's.
+QPoint pressPoint(const QString &title, const QWidget &model, const QString &name)
+{
+    if (name == QLatin1String("close box"))
+        return closeBoxOf(title);
+    return shownWindow(title).topLeft() + centreIn(model, name.toLatin1().constData());
 }
 
 // The screen's pixels in `area`, saved for a person to look at.
@@ -655,12 +688,14 @@ void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms_data()
     QTest::addColumn<QString>("button");
     QTest::addRow("Korean, OK") << "Korea" << "환경 설정" << "btnOK";
     QTest::addRow("Korean, Cancel") << "Korea" << "환경 설정" << "btnCancel";
+    QTest::addRow("Korean, close box") << "Korea" << "환경 설정" << "close box";
     QTest::addRow("English, OK") << "English" << "Options" << "btnOK";
     QTest::addRow("English, Cancel") << "English" << "Options" << "btnCancel";
+    QTest::addRow("English, close box") << "English" << "Options" << "close box";
 }
 
 // The built program's options chosen by mouse; the Num Lock tray icon
-// unticked, then OK or Cancel clicked.
+// unticked, then OK, Cancel or the close box clicked.
 void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms()
 {
     QFETCH(QString, language);
@@ -681,7 +716,7 @@ void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms()
     moveAndClick(dialog.topLeft() + checkBoxIn(model, "cbNumIcon"), 1);
     QTest::qWait(200);
     shotOf(dialog, QString("screenshot-program-options-%1.png").arg(language));
-    moveAndClick(dialog.topLeft() + centreIn(model, button.toLatin1().constData()), 1);
+    moveAndClick(pressPoint(title, model, button), 1);
     QTRY_COMPARE(windowsNamed(title), 0);
 
     if (button == "btnOK") {
@@ -701,14 +736,16 @@ void TrayMenuTest::aboutByMouseOpensAndClosesTheBox_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("title");
-    QTest::addRow("Korean") << "Korea" << "등록 정보";
-    QTest::addRow("English") << "English" << "About";
+    QTest::addColumn<QString>("button");
+    QTest::addRow("Korean, OK") << "Korea" << "등록 정보" << "btnOK";
+    QTest::addRow("English, close box") << "English" << "About" << "close box";
 }
 
 void TrayMenuTest::aboutByMouseOpensAndClosesTheBox()
 {
     QFETCH(QString, language);
     QFETCH(QString, title);
+    QFETCH(QString, button);
     QTemporaryDir folder;
     QProcess kelvo;
     startProgram(kelvo, folder, language);
@@ -720,7 +757,7 @@ void TrayMenuTest::aboutByMouseOpensAndClosesTheBox()
     const TAboutForm model(*m_form);
     QCOMPARE(box.size(), model.size());
     shotOf(box, QString("screenshot-program-about-%1.png").arg(language));
-    moveAndClick(box.topLeft() + centreIn(model, "btnOK"), 1);
+    moveAndClick(pressPoint(title, model, button), 1);
     QTRY_COMPARE(windowsNamed(title), 0);
     // Once closed, it opens again.
     chooseInProgram(kelvo, "N10");
