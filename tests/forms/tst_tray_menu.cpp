@@ -118,6 +118,8 @@ private:
     QRect openProgramMenu(const QProcess &kelvo, const QString &screenshot = {});
     void chooseInProgram(const QProcess &kelvo, const char *name, int button = 1);
     void chooseLanguageInProgram(const QProcess &kelvo, const char *name);
+    void startWithModel(QProcess &kelvo, const QTemporaryDir &folder, const QString &language);
+    void openDialogInProgram(const QProcess &kelvo, const char *command, const QString &title, QRect &dialog);
 
     BrowserStandIn m_browser;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -605,6 +607,23 @@ void TrayMenuTest::chooseInProgram(const QProcess &kelvo, const char *name, int 
     moveAndClick(menu.topLeft() + trayMenu()->actionGeometry(item(name)).center(), button);
 }
 
+// The built program and an in-process copy of its windows, in one language.
+void TrayMenuTest::startWithModel(QProcess &kelvo, const QTemporaryDir &folder, const QString &language)
+{
+    startProgram(kelvo, folder, language);
+    buildModel(language);
+}
+
+// Chooses `command` in the program's menu by mouse: where the one dialog of
+// that title it opens stands.
+void TrayMenuTest::openDialogInProgram(const QProcess &kelvo, const char *command, const QString &title,
+                                       QRect &dialog)
+{
+    chooseInProgram(kelvo, command);
+    dialog = shownWindow(title);
+    QVERIFY2(!dialog.isEmpty(), qPrintable(title));
+}
+
 // Opens the program's menu, hovers over Language until its submenu opens and
 // clicks `name` in it.
 void TrayMenuTest::chooseLanguageInProgram(const QProcess &kelvo, const char *name)
@@ -703,14 +722,11 @@ void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms()
     QFETCH(QString, button);
     QTemporaryDir folder;
     QProcess kelvo;
-    startProgram(kelvo, folder, language);
+    startWithModel(kelvo, folder, language);
     const QString settings = folder.filePath("VuderAri.xml");
     const QByteArray before = contentsOf(settings);
-    buildModel(language);
-
-    chooseInProgram(kelvo, "N7");
-    const QRect dialog = shownWindow(title);
-    QVERIFY2(!dialog.isEmpty(), qPrintable(title));
+    QRect dialog;
+    openDialogInProgram(kelvo, "N7", title, dialog);
     const TOptionForm model(m_form.get());
     QCOMPARE(dialog.size(), model.size());
     moveAndClick(dialog.topLeft() + checkBoxIn(model, "cbNumIcon"), 1);
@@ -748,20 +764,16 @@ void TrayMenuTest::aboutByMouseOpensAndClosesTheBox()
     QFETCH(QString, button);
     QTemporaryDir folder;
     QProcess kelvo;
-    startProgram(kelvo, folder, language);
-    buildModel(language);
-
-    chooseInProgram(kelvo, "N10");
-    const QRect box = shownWindow(title);
-    QVERIFY2(!box.isEmpty(), qPrintable(title));
+    startWithModel(kelvo, folder, language);
+    QRect box;
+    openDialogInProgram(kelvo, "N10", title, box);
     const TAboutForm model(*m_form);
     QCOMPARE(box.size(), model.size());
     shotOf(box, QString("screenshot-program-about-%1.png").arg(language));
     moveAndClick(pressPoint(title, model, button), 1);
     QTRY_COMPARE(windowsNamed(title), 0);
     // Once closed, it opens again.
-    chooseInProgram(kelvo, "N10");
-    QVERIFY(!shownWindow(title).isEmpty());
+    openDialogInProgram(kelvo, "N10", title, box);
     QCOMPARE(kelvo.state(), QProcess::Running);
     endProgram(kelvo);
 }
@@ -781,10 +793,9 @@ void TrayMenuTest::exitByMouseEndsTheProgramAndSaves()
     QFETCH(int, button);
     QTemporaryDir folder;
     QProcess kelvo;
-    startProgram(kelvo, folder, language);
+    startWithModel(kelvo, folder, language);
     const QString settings = folder.filePath("VuderAri.xml");
     QVERIFY(!contentsOf(settings).contains("<isCapsIcon>"));
-    buildModel(language);
 
     chooseInProgram(kelvo, "N12", button);
     QVERIFY(kelvo.waitForFinished(10000));
@@ -804,8 +815,7 @@ void TrayMenuTest::languageByMouseSwitchesTheProgramsMenu()
 {
     QTemporaryDir folder;
     QProcess kelvo;
-    startProgram(kelvo, folder, "Korea");
-    buildModel("Korea");
+    startWithModel(kelvo, folder, "Korea");
     QImage before = trayMenu()->grab().toImage();
     QRect menu = openProgramMenu(kelvo, "screenshot-program-menu-Korea.png");
     QVERIFY(screenShows(menu, before));
@@ -826,8 +836,8 @@ void TrayMenuTest::languageByMouseSwitchesTheProgramsMenu()
         menu = openProgramMenu(kelvo, QString("screenshot-program-menu-after-%1.png").arg(to.item));
         QVERIFY2(screenShows(menu, after), to.item);
         XSession::xdotool({"key", "Escape"});
-        chooseInProgram(kelvo, to.command);
-        QVERIFY2(!shownWindow(to.title).isEmpty(), qPrintable(to.title));
+        QRect dialog;
+        openDialogInProgram(kelvo, to.command, to.title, dialog);
         XSession::xdotool({"key", "Escape"});
         QTRY_COMPARE(windowsNamed(to.title), 0);
         before = after;
