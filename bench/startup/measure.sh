@@ -10,7 +10,8 @@ watch="$build/bench/startup/xstartwatch"
 xbytes="$build/bench/startup/xbytes"
 bare="$build/bench/startup/bench_bare_tray"
 
-# The program reads and writes its settings beside itself: run a copy.
+# The program as installed: from a prefix of its own, its settings in a
+# configuration folder of its own.
 work=$(mktemp -d)
 started=()
 cleanup() {
@@ -19,11 +20,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$build/kelvo-led" "$work/"
-[ -d "$build/Language" ] && cp -r "$build/Language" "$work/"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+mkdir -m 700 "$work/config" "$work/sni-config"
 names=(program bare text)
 declare -A command=(
-    [program]="$work/kelvo-led"
+    [program]="env XDG_CONFIG_HOME=$work/config $work/prefix/bin/kelvo-led"
     [bare]="$bare"
     [text]="$bare --text"
 )
@@ -51,10 +52,8 @@ if [ -x "$panel" ] && command -v dbus-daemon >/dev/null; then
     while [ ! -s "$work/bus/address" ]; do sleep 0.01; done
     bus=$(head -n1 "$work/bus/address")
     start_panel
-    # A copy of its own, with an instance lock of its own, so both can run at once.
-    cp "$build/kelvo-led" "$work/sni/"
-    [ -d "$build/Language" ] && cp -r "$build/Language" "$work/sni/"
-    command[sni]="env DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$work/sni/runtime $work/sni/kelvo-led"
+    # Settings and an instance lock of its own, so both can run at once.
+    command[sni]="env DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$work/sni/runtime XDG_CONFIG_HOME=$work/sni-config $work/prefix/bin/kelvo-led"
     names+=(sni)
 else
     echo "no StatusNotifierItem figures: build the tests (for $panel) and install dbus-daemon" >&2
@@ -178,5 +177,6 @@ row "threads after ${settle}+${idle} s" "" threads
 row "X bytes sent in the first 3 s" kB bytes 1000
 row "idle CPU per minute" ms idle 1000000
 row "CPU per tray-host restart ($restarts restarts)" ms restart 1000000
-echo "program: XEmbed icons in trayer, no session bus. SNI tray: the same program on a session bus with a"
+echo "program: installed (cmake --install) into a prefix of its own, settings in a configuration folder of"
+echo "its own; XEmbed icons in trayer, no session bus. SNI tray: the same program on a session bus with a"
 echo "StatusNotifierItem watcher and host; it also hears trayer's restarts, so its restart CPU is for both."

@@ -27,9 +27,9 @@ void ShapeKeeper::apply()
     std::vector<xcb_rectangle_t> rectangles;
     rectangles.reserve(static_cast<std::size_t>(shape_.rectCount()));
     for (const QRect &rect : shape_) {
-        rectangles.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
-                              static_cast<std::uint16_t>(rect.width()),
-                              static_cast<std::uint16_t>(rect.height())});
+        rectangles.push_back(
+            {static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+             static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
     }
     xcb_connection_t *connection = x11Connection();
     // The input region follows the bounding one: what is cut away also
