@@ -44,6 +44,24 @@ install_missing() {
         -o DPkg::Lock::Timeout=900 "${missing[@]}" >/dev/null
 }
 
+# A table row from a log: DESKTOP LOG PASSED FAILED CHECK..., where PASSED
+# and FAILED are the log's line patterns with %s for the check's name.
+result_row() {
+    local row="| $1 |" log=$2 passed=$3 failed=$4 c
+    shift 4
+    for c in "$@"; do
+        # shellcheck disable=SC2059
+        if grep -q "$(printf "$passed" "$c")" "$log"; then
+            row+=" yes |"
+        elif grep -q "$(printf "$failed" "$c")" "$log"; then
+            row+=" **no** |"
+        else
+            row+=" not run |"
+        fi
+    done
+    echo "$row"
+}
+
 bash "$root/tools/install-deps.sh" || exit 1
 cmake -S "$root" -B "$build" -DKELVO_TESTS=ON >/dev/null || exit 1
 cmake --build "$build" -j"$(nproc)" --target kelvo-led xwait tst_desktop >/dev/null || exit 1
@@ -76,32 +94,14 @@ for d in "${desktops[@]}"; do
     log="$shots/$d.log"
     XWAIT="$build/tools/xwait" KELVO_SHOTS="$shots" timeout 180 \
         bash "$root/tools/with-display.sh" --desktop "$d" -- "$build/tests/forms/tst_desktop" >"$log" 2>&1
-    row="| $d |"
-    for c in "${checks[@]}"; do
-        if grep -q "^PASS   : DesktopTest::$c()" "$log"; then
-            row+=" yes |"
-        elif grep -q "^FAIL!  : DesktopTest::$c()" "$log"; then
-            row+=" **no** |"
-        else
-            row+=" not run |"
-        fi
-    done
+    row=$(result_row "$d" "$log" '^PASS   : DesktopTest::%s()' '^FAIL!  : DesktopTest::%s()' "${checks[@]}")
     rows+=("$row")
     echo "$row" >&2
     [[ $d == *-sni ]] || continue
     log="$shots/$d-sni.log"
     KELVO_SHOTS="$shots" timeout 180 bash "$root/tools/with-display.sh" --desktop "$d" -- \
         bash "$root/tools/desktops/sni-checks.sh" "$build/kelvo-led" "$build/Language" >"$log" 2>&1
-    row="| $d |"
-    for c in "${sni_checks[@]}"; do
-        if grep -q "^check $c yes" "$log"; then
-            row+=" yes |"
-        elif grep -q "^check $c no" "$log"; then
-            row+=" **no** |"
-        else
-            row+=" not run |"
-        fi
-    done
+    row=$(result_row "$d" "$log" '^check %s yes' '^check %s no' "${sni_checks[@]}")
     sni_rows+=("$row")
     echo "$row" >&2
 done
