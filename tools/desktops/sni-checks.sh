@@ -150,12 +150,15 @@ exit_by_mouse() {
     return 1
 }
 
+gone() { ! kill -0 "$1" 2>/dev/null; }
+# A new panel finds the old one by its bus name until the old one has ended.
 restart_panel() {
-    kill "$panel" && wait "$panel" 2>/dev/null
+    kill "$panel" && eventually gone "$panel" || return 1
     # shellcheck disable=SC2086
-    $KELVO_PANEL_COMMAND >>"$folder/panel.log" 2>&1 &
+    $KELVO_PANEL_COMMAND >"$shots/$name-restarted-panel.log" 2>&1 &
     panel=$!
-    eventually three_items
+    # Registered again, and drawn (Caps Lock is on).
+    eventually three_items && eventually orange
 }
 
 xset -q >/dev/null || { echo "sni-checks: no display" >&2; exit 2; }
