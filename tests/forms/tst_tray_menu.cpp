@@ -8,17 +8,22 @@
 #include "controls/DesignFonts.h"
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
+#include "forms/frmAbout.h"
 #include "forms/frmMain.h"
+#include "forms/frmOption.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -90,6 +95,13 @@ private slots:
     void languageFileReachesItemsThroughTheirActions();
     void dialogsOpenOnceAndTheTrayStaysLive();
     void exitFromTheKeyboardEndsTheProgram();
+    void optionsByMouseApplyOnlyWhatOkConfirms_data();
+    void optionsByMouseApplyOnlyWhatOkConfirms();
+    void aboutByMouseOpensAndClosesTheBox_data();
+    void aboutByMouseOpensAndClosesTheBox();
+    void exitByMouseEndsTheProgramAndSaves_data();
+    void exitByMouseEndsTheProgramAndSaves();
+    void languageByMouseSwitchesTheProgramsMenu();
 
 private:
     void startStrip();
@@ -101,6 +113,11 @@ private:
     BarPopupMenu *openMenu(int icon = 0);
     QAction *item(const char *name) const;
     void choose(const char *name);
+    void buildModel(const QString &language);
+    void switchModel(const char *action);
+    QRect openProgramMenu(const QProcess &kelvo, const QString &screenshot = {});
+    void chooseInProgram(const QProcess &kelvo, const char *name, int button = 1);
+    void chooseLanguageInProgram(const QProcess &kelvo, const char *name);
 
     BrowserStandIn m_browser;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -404,6 +421,10 @@ void TrayMenuTest::startProgram(QProcess &kelvo, const QTemporaryDir &folder, co
         file.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <KelvoLDE>\r\n"
                    "    <Language>" + language.toLatin1() + "</Language>\r\n  </KelvoLDE>\r\n</Configuration>\r\n");
     }
+    // What the options dialog's OK writes for autostart stays in the folder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    kelvo.setProcessEnvironment(environment);
     kelvo.start(program);
     QVERIFY(kelvo.waitForStarted());
     QVERIFY(XSession::waitForTrayIcons(3, 6000));
@@ -435,7 +456,136 @@ void chooseByKeyboard(QPoint icon, const QStringList &keys)
     XSession::xdotool(QStringList{"key"} + keys);
 }
 
+// The shown window of the program that bypasses the window manager and has
+// that size (its menus and submenus differ in size), once it is shown: where
+// it stands; empty if none came.
+QRect waitForProgramPopup(const QProcess &kelvo, QSize size)
+{
+    QRect found;
+    const bool shown = QTest::qWaitFor([&] {
+        const QStringList ids =
+            XSession::run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(kelvo.processId())})
+                .split('\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids) {
+            const QRect window = XSession::geometry(id.toULong());
+            if (window.size() == size && XSession::overrideRedirect(id.toULong()))
+                found = window;
+        }
+        return !found.isEmpty();
+    }, 10000);
+    return shown ? found : QRect();
+}
+
+// The one shown window of that title, where its client area stands.
+QRect shownWindow(const QString &title)
+{
+    if (!QTest::qWaitFor([&] { return windowsNamed(title) == 1; }, XSession::windowManagerTimeoutMs))
+        return {};
+    const QString id = XSession::run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    return XSession::geometry(id.trimmed().toULong());
+}
+
+// Where a control of `dialog` lies, in the dialog's client area.
+QPoint centreIn(const QWidget &dialog, const char *name)
+{
+    const auto *control = dialog.findChild<QWidget *>(QString::fromLatin1(name));
+    return control ? control->mapTo(&dialog, control->rect().center()) : QPoint(-1, -1);
+}
+
+// Where a check box of `dialog` draws its box, in the dialog's client area.
+QPoint checkBoxIn(const QWidget &dialog, const char *name)
+{
+    const auto *box = dialog.findChild<QCheckBox *>(QString::fromLatin1(name));
+    if (!box)
+        return {-1, -1};
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    return box->mapTo(&dialog, indicator.center());
+}
+
+// The screen's pixels in `area`, saved for a person to look at.
+void shotOf(const QRect &area, const QString &name)
+{
+    screenShot().copy(area).save(name);
+}
+
+// Whether the screen shows `picture` at `area`, once the program has drawn it.
+bool screenShows(const QRect &area, const QImage &picture)
+{
+    const QImage expected = picture.convertToFormat(QImage::Format_RGB32);
+    return !area.isEmpty() && QTest::qWaitFor([&] {
+        return screenShot().copy(area).convertToFormat(QImage::Format_RGB32) == expected;
+    }, 5000);
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Ends a program left running by the test.
+void endProgram(QProcess &kelvo)
+{
+    if (kelvo.state() == QProcess::NotRunning)
+        return;
+    kelvo.terminate();
+    if (!kelvo.waitForFinished(5000))
+        kelvo.kill();
+}
+
 } // namespace
+
+// In-process copies of the program's windows, built by the same code from the
+// same fonts and language files, tell where the program's items and buttons
+// lie. The copy of the main window is never shown and its strip never starts.
+void TrayMenuTest::buildModel(const QString &language)
+{
+    useLanguageFiles();
+    m_form = std::make_unique<TMainForm>(*m_platform, m_folder->path());
+    m_form->findChild<QTimer *>("Timer1")->stop();
+    m_form->storage().setValue("Language", language);
+    m_form->FormActivate();
+}
+
+void TrayMenuTest::switchModel(const char *action)
+{
+    m_form->acLanguageExecute(m_form->findChild<QAction *>(QString::fromLatin1(action)));
+}
+
+// A right click on a tray icon of the program: where its menu stands.
+QRect TrayMenuTest::openProgramMenu(const QProcess &kelvo, const QString &screenshot)
+{
+    moveAndClick(XSession::trayIcons().front(), 3);
+    const QRect menu = waitForProgramPopup(kelvo, trayMenu()->sizeHint());
+    if (!screenshot.isEmpty() && !menu.isEmpty())
+        shotOf(menu, screenshot);
+    return menu;
+}
+
+// Opens the program's menu and clicks `name` in it with that mouse button.
+void TrayMenuTest::chooseInProgram(const QProcess &kelvo, const char *name, int button)
+{
+    const QRect menu = openProgramMenu(kelvo);
+    QVERIFY2(!menu.isEmpty(), "the program's menu did not open at its model's size");
+    moveAndClick(menu.topLeft() + trayMenu()->actionGeometry(item(name)).center(), button);
+}
+
+// Opens the program's menu, hovers over Language until its submenu opens and
+// clicks `name` in it.
+void TrayMenuTest::chooseLanguageInProgram(const QProcess &kelvo, const char *name)
+{
+    const QRect menu = openProgramMenu(kelvo);
+    QVERIFY2(!menu.isEmpty(), "the program's menu did not open at its model's size");
+    const QPoint language = menu.topLeft() + trayMenu()->actionGeometry(item("mnLanguage")).center();
+    XSession::xdotool({"mousemove", text(language.x()), text(language.y())});
+    QMenu *languages = item("mnLanguage")->menu();
+    const QRect submenu = waitForProgramPopup(kelvo, languages->sizeHint());
+    QVERIFY2(!submenu.isEmpty(), "the Language submenu did not open");
+    shotOf(submenu.united(menu), QString("screenshot-program-language-%1.png").arg(name));
+    moveAndClick(submenu.topLeft() + languages->actionGeometry(item(name)).center(), 1);
+}
 
 // The built program: options and about once each however often they are
 // chosen, about on top of options, and the tray icons working meanwhile.
@@ -496,6 +646,157 @@ void TrayMenuTest::exitFromTheKeyboardEndsTheProgram()
     QCOMPARE(kelvo.exitCode(), 0);
     QVERIFY(XSession::waitForTrayIcons(0));
     QVERIFY(QFile::exists(folder.filePath("VuderAri.xml")));
+}
+
+void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("button");
+    QTest::addRow("Korean, OK") << "Korea" << "환경 설정" << "btnOK";
+    QTest::addRow("Korean, Cancel") << "Korea" << "환경 설정" << "btnCancel";
+    QTest::addRow("English, OK") << "English" << "Options" << "btnOK";
+    QTest::addRow("English, Cancel") << "English" << "Options" << "btnCancel";
+}
+
+// The built program's options chosen by mouse; the Num Lock tray icon
+// unticked, then OK or Cancel clicked.
+void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, button);
+    QTemporaryDir folder;
+    QProcess kelvo;
+    startProgram(kelvo, folder, language);
+    const QString settings = folder.filePath("VuderAri.xml");
+    const QByteArray before = contentsOf(settings);
+    buildModel(language);
+
+    chooseInProgram(kelvo, "N7");
+    const QRect dialog = shownWindow(title);
+    QVERIFY2(!dialog.isEmpty(), qPrintable(title));
+    const TOptionForm model(m_form.get());
+    QCOMPARE(dialog.size(), model.size());
+    moveAndClick(dialog.topLeft() + checkBoxIn(model, "cbNumIcon"), 1);
+    QTest::qWait(200);
+    shotOf(dialog, QString("screenshot-program-options-%1.png").arg(language));
+    moveAndClick(dialog.topLeft() + centreIn(model, button.toLatin1().constData()), 1);
+    QTRY_COMPARE(windowsNamed(title), 0);
+
+    if (button == "btnOK") {
+        // Applied at once, and the file written.
+        QVERIFY(XSession::waitForTrayIcons(2));
+        QTRY_VERIFY(contentsOf(settings).contains("<isNumIcon>FALSE</isNumIcon>"));
+    } else {
+        QTest::qWait(500);
+        QCOMPARE(int(XSession::trayIcons().size()), 3);
+        QCOMPARE(contentsOf(settings), before);
+    }
+    QCOMPARE(kelvo.state(), QProcess::Running);
+    endProgram(kelvo);
+}
+
+void TrayMenuTest::aboutByMouseOpensAndClosesTheBox_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("Korean") << "Korea" << "등록 정보";
+    QTest::addRow("English") << "English" << "About";
+}
+
+void TrayMenuTest::aboutByMouseOpensAndClosesTheBox()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    QProcess kelvo;
+    startProgram(kelvo, folder, language);
+    buildModel(language);
+
+    chooseInProgram(kelvo, "N10");
+    const QRect box = shownWindow(title);
+    QVERIFY2(!box.isEmpty(), qPrintable(title));
+    const TAboutForm model(*m_form);
+    QCOMPARE(box.size(), model.size());
+    shotOf(box, QString("screenshot-program-about-%1.png").arg(language));
+    moveAndClick(box.topLeft() + centreIn(model, "btnOK"), 1);
+    QTRY_COMPARE(windowsNamed(title), 0);
+    // Once closed, it opens again.
+    chooseInProgram(kelvo, "N10");
+    QVERIFY(!shownWindow(title).isEmpty());
+    QCOMPARE(kelvo.state(), QProcess::Running);
+    endProgram(kelvo);
+}
+
+void TrayMenuTest::exitByMouseEndsTheProgramAndSaves_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("button");
+    // Either mouse button chooses.
+    QTest::addRow("Korean, left button") << "Korea" << 1;
+    QTest::addRow("English, right button") << "English" << 3;
+}
+
+void TrayMenuTest::exitByMouseEndsTheProgramAndSaves()
+{
+    QFETCH(QString, language);
+    QFETCH(int, button);
+    QTemporaryDir folder;
+    QProcess kelvo;
+    startProgram(kelvo, folder, language);
+    const QString settings = folder.filePath("VuderAri.xml");
+    QVERIFY(!contentsOf(settings).contains("<isCapsIcon>"));
+    buildModel(language);
+
+    chooseInProgram(kelvo, "N12", button);
+    QVERIFY(kelvo.waitForFinished(10000));
+    QCOMPARE(kelvo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kelvo.exitCode(), 0);
+    QVERIFY(XSession::waitForTrayIcons(0));
+    // Every stored value written at the end.
+    const QByteArray saved = contentsOf(settings);
+    QVERIFY(saved.contains("<isCapsIcon>TRUE</isCapsIcon>"));
+    QVERIFY(saved.contains("<Language>" + language.toLatin1() + "</Language>"));
+}
+
+// The built program's language chosen by mouse in the Language submenu: its
+// menu then shows, pixel for pixel, what the same menu shows in-process in
+// that language, and its dialogs open in it.
+void TrayMenuTest::languageByMouseSwitchesTheProgramsMenu()
+{
+    QTemporaryDir folder;
+    QProcess kelvo;
+    startProgram(kelvo, folder, "Korea");
+    buildModel("Korea");
+    QImage before = trayMenu()->grab().toImage();
+    QRect menu = openProgramMenu(kelvo, "screenshot-program-menu-Korea.png");
+    QVERIFY(screenShows(menu, before));
+    XSession::xdotool({"key", "Escape"});
+
+    struct Switch {
+        const char *item;
+        const char *action;
+        const char *command;
+        QString title;
+    };
+    for (const Switch &to : {Switch{"English1", "acEnglish", "N7", "Options"},
+                             Switch{"Korea1", "acKorea", "N10", "등록 정보"}}) {
+        chooseLanguageInProgram(kelvo, to.item);
+        switchModel(to.action);
+        const QImage after = trayMenu()->grab().toImage();
+        QVERIFY(after != before);
+        menu = openProgramMenu(kelvo, QString("screenshot-program-menu-after-%1.png").arg(to.item));
+        QVERIFY2(screenShows(menu, after), to.item);
+        XSession::xdotool({"key", "Escape"});
+        chooseInProgram(kelvo, to.command);
+        QVERIFY2(!shownWindow(to.title).isEmpty(), qPrintable(to.title));
+        XSession::xdotool({"key", "Escape"});
+        QTRY_COMPARE(windowsNamed(to.title), 0);
+        before = after;
+    }
+    QCOMPARE(kelvo.state(), QProcess::Running);
+    endProgram(kelvo);
 }
 
 QTEST_MAIN(TrayMenuTest)
