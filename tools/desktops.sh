@@ -2,14 +2,16 @@
 # Runs the desktop checks (tests/forms/tst_desktop.cpp) on every desktop
 # that with-display.sh can start, installing each one's Debian packages on
 # demand, and prints a Markdown table of the results. Screenshots go to
-# build/desktops/. Not part of tools/test.sh: it installs a dozen window
-# managers and panels.
+# build/desktops/. On xfce-sni and lxqt-sni the program is given the panel's
+# session bus, and tools/desktops/sni-checks.sh also clicks its
+# StatusNotifierItem icons there: a second table. Not part of tools/test.sh:
+# it installs a dozen window managers and panels.
 #
 #   bash tools/desktops.sh [DESKTOP...]     (default: all of them)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
-all=(openbox icewm fluxbox xfce lxpanel tint2 polybar fvwm picom xcompmgr xcompmgr-C jwm awesome i3)
+all=(openbox icewm fluxbox xfce lxpanel tint2 polybar fvwm picom xcompmgr xcompmgr-C jwm awesome i3 xfce-sni lxqt-sni)
 [ $# -gt 0 ] && desktops=("$@") || desktops=("${all[@]}")
 
 packages_of() {
@@ -18,6 +20,8 @@ packages_of() {
         icewm) echo icewm ;;
         fluxbox) echo fluxbox ;;
         xfce) echo xfwm4 xfce4-panel dbus ;;
+        xfce-sni) echo xfwm4 xfce4-panel dbus libglib2.0-bin ;;
+        lxqt-sni) echo openbox lxqt-panel dbus libglib2.0-bin ;;
         lxpanel) echo openbox lxpanel ;;
         tint2) echo openbox tint2 ;;
         polybar) echo openbox polybar fonts-dejavu-core ;;
@@ -40,6 +44,24 @@ install_missing() {
         -o DPkg::Lock::Timeout=900 "${missing[@]}" >/dev/null
 }
 
+# A table row from a log: DESKTOP LOG PASSED FAILED CHECK..., where PASSED
+# and FAILED are the log's line patterns with %s for the check's name.
+result_row() {
+    local row="| $1 |" log=$2 passed=$3 failed=$4 c
+    shift 4
+    for c in "$@"; do
+        # shellcheck disable=SC2059
+        if grep -q "$(printf "$passed" "$c")" "$log"; then
+            row+=" yes |"
+        elif grep -q "$(printf "$failed" "$c")" "$log"; then
+            row+=" **no** |"
+        else
+            row+=" not run |"
+        fi
+    done
+    echo "$row"
+}
+
 bash "$root/tools/install-deps.sh" || exit 1
 cmake -S "$root" -B "$build" -DKELVO_TESTS=ON >/dev/null || exit 1
 cmake --build "$build" -j"$(nproc)" --target kelvo-led xwait tst_desktop >/dev/null || exit 1
@@ -50,6 +72,14 @@ checks=(keysTypedMeanwhileAllArrive splashAtItsSizeCentredWithoutFrame stripInsi
         stripAtItsSizeWithoutFrame seeThroughWithoutShadow onEveryWorkspace aboveARaisedWindow)
 titles=("keys typed meanwhile arrive" "splash exact, centred, no frame" "strip inside the work area"
         "strip exact, no frame" "no shadow" "on workspace 2 (and fvwm's next page)" "above a raised window")
+
+sni_checks=(icons-are-status-notifier-items no-xembed-icon-window picture-follows-the-key left-click-toggles
+            picture-after-left-click right-click-opens-the-menu-at-the-pointer exit-by-mouse-ends-the-program
+            icons-back-after-the-panel-restarts)
+sni_header="| tray |"
+sni_rule="|---|"
+for c in "${sni_checks[@]}"; do sni_header+=" ${c//-/ } |"; sni_rule+="---|"; done
+sni_rows=()
 
 header="| desktop |"
 rule="|---|"
@@ -64,20 +94,24 @@ for d in "${desktops[@]}"; do
     log="$shots/$d.log"
     XWAIT="$build/tools/xwait" KELVO_SHOTS="$shots" timeout 180 \
         bash "$root/tools/with-display.sh" --desktop "$d" -- "$build/tests/forms/tst_desktop" >"$log" 2>&1
-    row="| $d |"
-    for c in "${checks[@]}"; do
-        if grep -q "^PASS   : DesktopTest::$c()" "$log"; then
-            row+=" yes |"
-        elif grep -q "^FAIL!  : DesktopTest::$c()" "$log"; then
-            row+=" **no** |"
-        else
-            row+=" not run |"
-        fi
-    done
+    row=$(result_row "$d" "$log" '^PASS   : DesktopTest::%s()' '^FAIL!  : DesktopTest::%s()' "${checks[@]}")
     rows+=("$row")
+    echo "$row" >&2
+    [[ $d == *-sni ]] || continue
+    log="$shots/$d-sni.log"
+    KELVO_SHOTS="$shots" timeout 180 bash "$root/tools/with-display.sh" --desktop "$d" -- \
+        bash "$root/tools/desktops/sni-checks.sh" "$build/kelvo-led" "$build/Language" >"$log" 2>&1
+    row=$(result_row "$d" "$log" '^check %s yes' '^check %s no' "${sni_checks[@]}")
+    sni_rows+=("$row")
     echo "$row" >&2
 done
 
 echo "$header"
 echo "$rule"
 printf '%s\n' "${rows[@]}"
+if [ ${#sni_rows[@]} -gt 0 ]; then
+    echo
+    echo "$sni_header"
+    echo "$sni_rule"
+    printf '%s\n' "${sni_rows[@]}"
+fi

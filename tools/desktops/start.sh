@@ -38,6 +38,38 @@ openbox_session() {
     "$xwait" WM_S0 10000
 }
 
+# xfwm4 on a bus of its own: xfce4-panel keeps its settings in xfconfd,
+# which needs one.
+xfce_session() {
+    mkdir -p "$config/xfce4/xfconf/xfce-perchannel-xml"
+    cp /etc/xdg/xfce4/panel/default.xml "$config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
+    session_bus && spawn xfwm4 xfwm4 --compositor=off && wait_for_wm
+}
+
+# A session bus of the harness's own, for the desktop and the command.
+session_bus() {
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+        3>"$runtime/bus" 4>"$runtime/bus.pid" || return 1
+    pids+=("$(cat "$runtime/bus.pid")")
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$runtime/bus")
+}
+
+# A panel whose StatusNotifierItem host is ready once the watcher says so.
+# KELVO_PANEL_PID and KELVO_PANEL_COMMAND let a check restart it.
+sni_panel() {
+    spawn panel "$@"
+    export KELVO_PANEL_PID=$! KELVO_PANEL_COMMAND="$*"
+    for _ in $(seq 200); do
+        gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+            --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+            IsStatusNotifierHostRegistered 2>/dev/null | grep -q true && return 0
+        sleep 0.05
+    done
+    echo "with-display: no StatusNotifierItem host came up" >&2
+    return 1
+}
+
 start_desktop() {
     local config=$runtime/config
     mkdir -p "$config"
@@ -70,16 +102,18 @@ start_desktop() {
         spawn fluxbox fluxbox -rc "$config/fluxbox/init"
         wait_for_wm && wait_for_tray ;;
     xfce)
-        # xfce4-panel keeps its settings in xfconfd, which needs a session bus.
-        mkdir -p "$config/xfce4/xfconf/xfce-perchannel-xml"
-        cp /etc/xdg/xfce4/panel/default.xml "$config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
-        dbus-daemon --session --fork --print-address=3 --print-pid=4 \
-            3>"$runtime/bus" 4>"$runtime/bus.pid" || return 1
-        pids+=("$(cat "$runtime/bus.pid")")
-        DBUS_SESSION_BUS_ADDRESS=$(cat "$runtime/bus") spawn xfwm4 xfwm4 --compositor=off
-        wait_for_wm || return 1
-        DBUS_SESSION_BUS_ADDRESS=$(cat "$runtime/bus") spawn xfce4-panel xfce4-panel --disable-wm-check
-        wait_for_tray ;;
+        # The command keeps the bus switched off: the tray is XEmbed's.
+        xfce_session && spawn xfce4-panel xfce4-panel --disable-wm-check && wait_for_tray &&
+            export DBUS_SESSION_BUS_ADDRESS=disabled: ;;
+    xfce-sni)
+        # The same panel's tray serves StatusNotifierItems on the bus.
+        xfce_session && sni_panel xfce4-panel --disable-wm-check ;;
+    lxqt-sni)
+        mkdir -p "$config/lxqt"
+        printf '%s\n' panels=panel1 '[panel1]' plugins=taskbar,statusnotifier position=Top desktop=0 \
+            '[taskbar]' type=taskbar '[statusnotifier]' alignment=Right type=statusnotifier \
+            >"$config/lxqt/panel.conf"
+        session_bus && openbox_session && sni_panel lxqt-panel ;;
     lxpanel)
         mkdir -p "$config/lxpanel/top/panels"
         printf '%s\n' 'Global {' edge=top align=left widthtype=percent width=100 height=26 \

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The built program's tray icons in a real StatusNotifierItem panel, used
+# as a user would: run by desktops.sh through with-display.sh --desktop
+# xfce-sni or lxqt-sni, which give the panel's session bus, KELVO_PANEL_PID
+# and KELVO_PANEL_COMMAND. Prints one "check NAME yes|no" line a check.
+# Screenshots go to KELVO_SHOTS.
+#
+#   sni-checks.sh PROGRAM LANGUAGE_FOLDER
+set -u
+program=$1 languages=$2
+shots=${KELVO_SHOTS:-.}
+name=${KELVO_DESKTOP:-sni}
+folder=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-sni-checks.XXXXXX")
+panel=$KELVO_PANEL_PID program_pid=
+stop() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+    # A panel this script restarted is its own to stop; the harness stops the first.
+    [ "$panel" != "$KELVO_PANEL_PID" ] && kill "$panel" 2>/dev/null && wait "$panel" 2>/dev/null
+    rm -rf "$folder"
+}
+trap stop EXIT
+
+report() { # NAME, then the command that decides it
+    local check=$1
+    shift
+    if "$@"; then echo "check $check yes"; else echo "check $check no"; fi
+}
+
+# Repeats a command for up to ten seconds until it succeeds (the icons
+# show when the two-second splash ends).
+eventually() {
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+watcher() {
+    gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
+}
+
+# The watcher's items whose bus connection is the program's process.
+program_items() {
+    local count=0 service pid
+    for service in $(watcher RegisteredStatusNotifierItems | grep -o ':[0-9.]*/' | tr -d /); do
+        pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$service" 2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
+        [ "$pid" = "$program_pid" ] && count=$((count + 1))
+    done
+    echo "$count"
+}
+three_items() { [ "$(program_items)" = 3 ]; }
+
+# An XEmbed icon is a window of the program's that the tray reparents into
+# one of the panel's: none of the program's windows may have such an ancestor.
+parent_of() { xwininfo -id "$1" -tree 2>/dev/null | awk '/Parent window id:/ { print $4 }'; }
+no_embedded_window() {
+    local panel_windows root window parent
+    panel_windows=" $(xdotool search --pid "$panel" 2>/dev/null | tr '\n' ' ') "
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    for window in $(xdotool search --pid "$program_pid" 2>/dev/null); do
+        parent=$(parent_of "$window")
+        while [ -n "$parent" ] && [ $((parent)) != $((root)) ]; do
+            [[ $panel_windows == *" $((parent)) "* ]] && return 1
+            parent=$(parent_of "$parent")
+        done
+    done
+    return 0
+}
+
+# The Caps Lock icon is the one orange picture in the panel's band at the
+# top when the key is on: prints its centre, "x y".
+orange_centre() {
+    import -window root -crop 1024x34+0+0 "$folder/band.png" 2>/dev/null &&
+        convert "$folder/band.png" txt:- | awk -F'[ ,:()]+' '
+            /^[0-9]/ && $3 > 240 && $4 > 130 && $4 < 200 && $5 < 90 { x += $1; y += $2; n++ }
+            END { if (n >= 20) printf "%d %d\n", x / n, y / n; else exit 1 }'
+}
+# Found twice at one place: the panel has laid its icons out.
+orange() {
+    local first
+    first=$(orange_centre) && sleep 0.3 && [ "$(orange_centre)" = "$first" ]
+}
+no_orange() { ! orange; }
+
+lock_on() { xset q | grep -q "Caps Lock: *on"; }
+lock_off() { ! lock_on; }
+
+# The program's menu: a mapped override-redirect window of its own that is
+# not the strip (a dock).
+menu_window() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DOCK && continue
+        echo "$window"
+        return 0
+    done
+    return 1
+}
+
+start_program() { # LANGUAGE
+    rm -rf "${folder:?}/program"
+    mkdir -p "$folder/program/Language"
+    cp "$program" "$folder/program/kelvo-led"
+    cp "$languages"/*.dat "$folder/program/Language/"
+    printf '<?xml version="1.0" encoding="iso-8859-1"?>\r\n<Configuration>\r\n  <KelvoLDE>\r\n    <Language>%s</Language>\r\n  </KelvoLDE>\r\n</Configuration>\r\n' \
+        "$1" >"$folder/program/VuderAri.xml"
+    "$folder/program/kelvo-led" >>"$folder/program.log" 2>&1 &
+    program_pid=$!
+    eventually three_items
+}
+
+# A window's geometry: "x y width height".
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width/ { w = $NF } /Height/ { h = $NF } END { print x, y, w, h }'
+}
+
+# Right click on the Caps Lock icon; a screenshot either way. Succeeds when
+# the program's menu opened at the pointer: its top-left there, or moved only
+# as far as the screen's edge and a top panel need.
+right_click() { # X Y SHOT
+    xdotool mousemove "$1" "$2" click 3
+    sleep 1.5
+    import -window root "$shots/$3.png"
+    local menu x y w h
+    menu=$(menu_window) || { xdotool key Escape; return 1; }
+    read -r x y w h < <(geometry "$menu")
+    [ "$x" -le "$1" ] && [ "$1" -le $((x + w)) ] && [ "$y" -ge "$2" ] && [ "$y" -le $(($2 + 40)) ]
+}
+
+# Exit is the menu's last item: the program must end with status 0.
+exit_by_mouse() {
+    local menu x y w h status
+    menu=$(menu_window) || return 1
+    read -r x y w h < <(geometry "$menu")
+    xdotool mousemove $((x + w / 2)) $((y + h - 8)) click 1
+    for _ in $(seq 50); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid"
+            status=$?
+            program_pid=
+            return "$status"
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
+# A new panel finds the old one by its bus name until the old one has ended.
+restart_panel() {
+    kill "$panel" && eventually gone "$panel" || return 1
+    # shellcheck disable=SC2086
+    $KELVO_PANEL_COMMAND >"$shots/$name-restarted-panel.log" 2>&1 &
+    panel=$!
+    # Registered again, and drawn (Caps Lock is on).
+    eventually three_items && eventually orange
+}
+
+xset -q >/dev/null || { echo "sni-checks: no display" >&2; exit 2; }
+lock_off || xdotool key Caps_Lock
+report icons-are-status-notifier-items start_program Korea
+report no-xembed-icon-window no_embedded_window
+xdotool key Caps_Lock
+report picture-follows-the-key eventually orange
+read -r x y < <(orange_centre || echo "0 0")
+xdotool mousemove "$x" "$y" click 1
+report left-click-toggles eventually lock_off
+report picture-after-left-click eventually no_orange
+xdotool mousemove "$x" "$y" click 1
+eventually lock_on
+report right-click-opens-the-menu-at-the-pointer right_click "$x" "$y" "$name-right-click-korean"
+report exit-by-mouse-ends-the-program exit_by_mouse
+xdotool key Escape
+[ -n "$program_pid" ] && kill "$program_pid" && wait "$program_pid" 2>/dev/null
+program_pid=
+start_program English >/dev/null
+right_click "$x" "$y" "$name-right-click-english" || true
+xdotool key Escape
+report icons-back-after-the-panel-restarts restart_panel
+import -window root "$shots/$name-after-restart.png"
