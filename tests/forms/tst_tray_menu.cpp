@@ -118,6 +118,8 @@ private:
     QRect openProgramMenu(const QProcess &kelvo, const QString &screenshot = {});
     void chooseInProgram(const QProcess &kelvo, const char *name, int button = 1);
     void chooseLanguageInProgram(const QProcess &kelvo, const char *name);
+    void startWithModel(QProcess &kelvo, const QTemporaryDir &folder, const QString &language);
+    void openDialogInProgram(const QProcess &kelvo, const char *command, const QString &title, QRect &dialog);
 
     BrowserStandIn m_browser;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -476,13 +478,36 @@ QRect waitForProgramPopup(const QProcess &kelvo, QSize size)
     return shown ? found : QRect();
 }
 
+unsigned long windowNamed(const QString &title)
+{
+    return XSession::run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).trimmed().toULong();
+}
+
 // The one shown window of that title, where its client area stands.
 QRect shownWindow(const QString &title)
 {
     if (!QTest::qWaitFor([&] { return windowsNamed(title) == 1; }, XSession::windowManagerTimeoutMs))
         return {};
-    const QString id = XSession::run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-    return XSession::geometry(id.trimmed().toULong());
+    return XSession::geometry(windowNamed(title));
+}
+
+// The close box the window manager draws on the frame of the window of that
+// title: each title-bar button is a small square window of the frame's, the
+// close box the rightmost.
+QPoint closeBoxOf(const QString &title)
+{
+    const unsigned long window = windowNamed(title);
+    const QRect client = XSession::geometry(window);
+    QRect closeBox;
+    for (const unsigned long part : XSession::childrenOf(XSession::topLevelOf(window))) {
+        for (const unsigned long button : XSession::childrenOf(part)) {
+            const QRect shown = XSession::geometry(button);
+            if (shown.width() == shown.height() && shown.width() > 4 && shown.bottom() < client.top() &&
+                shown.x() > closeBox.x())
+                closeBox = shown;
+        }
+    }
+    return closeBox.center();
 }
 
 // Where a control of `dialog` lies, in the dialog's client area.
@@ -502,6 +527,16 @@ QPoint checkBoxIn(const QWidget &dialog, const char *name)
     option.initFrom(box);
     const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     return box->mapTo(&dialog, indicator.center());
+}
+
+// Where a person clicks to press the control `name` of the window of that
+// title, `model` being its in-process copy; "close box" is the window
+// manager's.
+QPoint pressPoint(const QString &title, const QWidget &model, const QString &name)
+{
+    if (name == QLatin1String("close box"))
+        return closeBoxOf(title);
+    return shownWindow(title).topLeft() + centreIn(model, name.toLatin1().constData());
 }
 
 // The screen's pixels in `area`, saved for a person to look at.
@@ -570,6 +605,23 @@ void TrayMenuTest::chooseInProgram(const QProcess &kelvo, const char *name, int 
     const QRect menu = openProgramMenu(kelvo);
     QVERIFY2(!menu.isEmpty(), "the program's menu did not open at its model's size");
     moveAndClick(menu.topLeft() + trayMenu()->actionGeometry(item(name)).center(), button);
+}
+
+// The built program and an in-process copy of its windows, in one language.
+void TrayMenuTest::startWithModel(QProcess &kelvo, const QTemporaryDir &folder, const QString &language)
+{
+    startProgram(kelvo, folder, language);
+    buildModel(language);
+}
+
+// Chooses `command` in the program's menu by mouse: where the one dialog of
+// that title it opens stands.
+void TrayMenuTest::openDialogInProgram(const QProcess &kelvo, const char *command, const QString &title,
+                                       QRect &dialog)
+{
+    chooseInProgram(kelvo, command);
+    dialog = shownWindow(title);
+    QVERIFY2(!dialog.isEmpty(), qPrintable(title));
 }
 
 // Opens the program's menu, hovers over Language until its submenu opens and
@@ -655,12 +707,14 @@ void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms_data()
     QTest::addColumn<QString>("button");
     QTest::addRow("Korean, OK") << "Korea" << "환경 설정" << "btnOK";
     QTest::addRow("Korean, Cancel") << "Korea" << "환경 설정" << "btnCancel";
+    QTest::addRow("Korean, close box") << "Korea" << "환경 설정" << "close box";
     QTest::addRow("English, OK") << "English" << "Options" << "btnOK";
     QTest::addRow("English, Cancel") << "English" << "Options" << "btnCancel";
+    QTest::addRow("English, close box") << "English" << "Options" << "close box";
 }
 
 // The built program's options chosen by mouse; the Num Lock tray icon
-// unticked, then OK or Cancel clicked.
+// unticked, then OK, Cancel or the close box clicked.
 void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms()
 {
     QFETCH(QString, language);
@@ -668,20 +722,17 @@ void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms()
     QFETCH(QString, button);
     QTemporaryDir folder;
     QProcess kelvo;
-    startProgram(kelvo, folder, language);
+    startWithModel(kelvo, folder, language);
     const QString settings = folder.filePath("VuderAri.xml");
     const QByteArray before = contentsOf(settings);
-    buildModel(language);
-
-    chooseInProgram(kelvo, "N7");
-    const QRect dialog = shownWindow(title);
-    QVERIFY2(!dialog.isEmpty(), qPrintable(title));
+    QRect dialog;
+    openDialogInProgram(kelvo, "N7", title, dialog);
     const TOptionForm model(m_form.get());
     QCOMPARE(dialog.size(), model.size());
     moveAndClick(dialog.topLeft() + checkBoxIn(model, "cbNumIcon"), 1);
     QTest::qWait(200);
     shotOf(dialog, QString("screenshot-program-options-%1.png").arg(language));
-    moveAndClick(dialog.topLeft() + centreIn(model, button.toLatin1().constData()), 1);
+    moveAndClick(pressPoint(title, model, button), 1);
     QTRY_COMPARE(windowsNamed(title), 0);
 
     if (button == "btnOK") {
@@ -701,30 +752,28 @@ void TrayMenuTest::aboutByMouseOpensAndClosesTheBox_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("title");
-    QTest::addRow("Korean") << "Korea" << "등록 정보";
-    QTest::addRow("English") << "English" << "About";
+    QTest::addColumn<QString>("button");
+    QTest::addRow("Korean, OK") << "Korea" << "등록 정보" << "btnOK";
+    QTest::addRow("English, close box") << "English" << "About" << "close box";
 }
 
 void TrayMenuTest::aboutByMouseOpensAndClosesTheBox()
 {
     QFETCH(QString, language);
     QFETCH(QString, title);
+    QFETCH(QString, button);
     QTemporaryDir folder;
     QProcess kelvo;
-    startProgram(kelvo, folder, language);
-    buildModel(language);
-
-    chooseInProgram(kelvo, "N10");
-    const QRect box = shownWindow(title);
-    QVERIFY2(!box.isEmpty(), qPrintable(title));
+    startWithModel(kelvo, folder, language);
+    QRect box;
+    openDialogInProgram(kelvo, "N10", title, box);
     const TAboutForm model(*m_form);
     QCOMPARE(box.size(), model.size());
     shotOf(box, QString("screenshot-program-about-%1.png").arg(language));
-    moveAndClick(box.topLeft() + centreIn(model, "btnOK"), 1);
+    moveAndClick(pressPoint(title, model, button), 1);
     QTRY_COMPARE(windowsNamed(title), 0);
     // Once closed, it opens again.
-    chooseInProgram(kelvo, "N10");
-    QVERIFY(!shownWindow(title).isEmpty());
+    openDialogInProgram(kelvo, "N10", title, box);
     QCOMPARE(kelvo.state(), QProcess::Running);
     endProgram(kelvo);
 }
@@ -744,10 +793,9 @@ void TrayMenuTest::exitByMouseEndsTheProgramAndSaves()
     QFETCH(int, button);
     QTemporaryDir folder;
     QProcess kelvo;
-    startProgram(kelvo, folder, language);
+    startWithModel(kelvo, folder, language);
     const QString settings = folder.filePath("VuderAri.xml");
     QVERIFY(!contentsOf(settings).contains("<isCapsIcon>"));
-    buildModel(language);
 
     chooseInProgram(kelvo, "N12", button);
     QVERIFY(kelvo.waitForFinished(10000));
@@ -767,8 +815,7 @@ void TrayMenuTest::languageByMouseSwitchesTheProgramsMenu()
 {
     QTemporaryDir folder;
     QProcess kelvo;
-    startProgram(kelvo, folder, "Korea");
-    buildModel("Korea");
+    startWithModel(kelvo, folder, "Korea");
     QImage before = trayMenu()->grab().toImage();
     QRect menu = openProgramMenu(kelvo, "screenshot-program-menu-Korea.png");
     QVERIFY(screenShows(menu, before));
@@ -789,8 +836,8 @@ void TrayMenuTest::languageByMouseSwitchesTheProgramsMenu()
         menu = openProgramMenu(kelvo, QString("screenshot-program-menu-after-%1.png").arg(to.item));
         QVERIFY2(screenShows(menu, after), to.item);
         XSession::xdotool({"key", "Escape"});
-        chooseInProgram(kelvo, to.command);
-        QVERIFY2(!shownWindow(to.title).isEmpty(), qPrintable(to.title));
+        QRect dialog;
+        openDialogInProgram(kelvo, to.command, to.title, dialog);
         XSession::xdotool({"key", "Escape"});
         QTRY_COMPARE(windowsNamed(to.title), 0);
         before = after;
