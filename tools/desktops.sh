@@ -2,7 +2,7 @@
 # Runs the desktop checks (tests/forms/tst_desktop.cpp) on every desktop
 # that with-display.sh can start, installing each one's Debian packages on
 # demand, and prints a Markdown table of the results. Screenshots go to
-# build/desktops/. On xfce-sni and lxqt-sni the program is given the panel's
+# build/desktops/. On xfce-sni, lxqt-sni and mate-sni the program is given the panel's
 # session bus, and tools/desktops/sni-checks.sh also clicks its
 # StatusNotifierItem icons there: a second table. Not part of tools/test.sh:
 # it installs a dozen window managers and panels.
@@ -11,7 +11,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
-all=(openbox icewm fluxbox xfce lxpanel tint2 polybar fvwm picom xcompmgr xcompmgr-C jwm awesome i3 xfce-sni lxqt-sni)
+all=(openbox icewm fluxbox xfce lxpanel tint2 polybar fvwm picom xcompmgr xcompmgr-C jwm awesome i3 xfce-sni lxqt-sni mate-sni)
 [ $# -gt 0 ] && desktops=("$@") || desktops=("${all[@]}")
 
 packages_of() {
@@ -22,6 +22,7 @@ packages_of() {
         xfce) echo xfwm4 xfce4-panel dbus ;;
         xfce-sni) echo xfwm4 xfce4-panel dbus libglib2.0-bin ;;
         lxqt-sni) echo openbox lxqt-panel dbus libglib2.0-bin ;;
+        mate-sni) echo openbox mate-panel dbus libglib2.0-bin ;;
         lxpanel) echo openbox lxpanel ;;
         tint2) echo openbox tint2 ;;
         polybar) echo openbox polybar fonts-dejavu-core ;;

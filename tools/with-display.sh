@@ -17,8 +17,8 @@
 # trayer), picom, xcompmgr, xcompmgr-C (compositors with shadows, the last
 # sparing docks, on openbox with trayer), jwm, awesome, i3, and two with a
 # StatusNotifierItem tray whose session bus the command is given (instead of
-# disabled:): xfce-sni (xfce4-panel) and lxqt-sni (lxqt-panel on openbox),
-# with KELVO_PANEL_PID and KELVO_PANEL_COMMAND. The command then also sees
+# disabled:): xfce-sni (xfce4-panel), lxqt-sni and mate-sni (lxqt-panel and
+# mate-panel on openbox), with KELVO_PANEL_PID and KELVO_PANEL_COMMAND. The command then also sees
 # KELVO_DESKTOP.
 # --two-monitors makes the screen 2304x1024 with two monitors: 1024x768 at
 # the left, the primary 1280x1024 at the right (KELVO_PRIMARY_MONITOR="x y w h").

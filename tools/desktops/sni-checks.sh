@@ -178,7 +178,8 @@ report exit-by-mouse-ends-the-program exit_by_mouse
 xdotool key Escape
 [ -n "$program_pid" ] && kill "$program_pid" && wait "$program_pid" 2>/dev/null
 program_pid=
-start_program English >/dev/null
+# The panel may place the new program's icons elsewhere.
+start_program English && eventually orange && read -r x y < <(orange_centre)
 right_click "$x" "$y" "$name-right-click-english" || true
 xdotool key Escape
 report icons-back-after-the-panel-restarts restart_panel

@@ -114,6 +114,9 @@ start_desktop() {
             '[taskbar]' type=taskbar '[statusnotifier]' alignment=Right type=statusnotifier \
             >"$config/lxqt/panel.conf"
         session_bus && openbox_session && sni_panel lxqt-panel ;;
+    mate-sni)
+        # mate-panel's default layout: a top panel with its notification area.
+        session_bus && openbox_session && sni_panel mate-panel ;;
     lxpanel)
         mkdir -p "$config/lxpanel/top/panels"
         printf '%s\n' 'Global {' edge=top align=left widthtype=percent width=100 height=26 \
