@@ -6,11 +6,14 @@
 #include "platform/x11/X11Shell.h"
 #include "platform/x11/X11TrayHostWatcher.h"
 #include "platform/x11/X11WindowChrome.h"
+#include "platform/x11/XEmbedTrayFirst.h"
 #include "platform/xdg/SniTrayHostWatcher.h"
 #include "platform/xdg/XdgAutostart.h"
 
 std::unique_ptr<Platform> createPlatform()
 {
+    // First: the tray-host watchers below use the session bus.
+    preferXEmbedTray();
     auto platform = std::make_unique<Platform>();
     platform->keyboard = std::make_unique<X11Keyboard>();
     platform->windows = std::make_unique<X11WindowChrome>();

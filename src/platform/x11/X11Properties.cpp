@@ -58,4 +58,12 @@ std::uint32_t rootWindow()
     return static_cast<std::uint32_t>(DefaultRootWindow(x11Display()));
 }
 
+std::uint32_t selectionOwner(std::uint32_t selection)
+{
+    xcb_connection_t *connection = x11Connection();
+    const ReplyPtr<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    return reply ? reply->owner : std::uint32_t(XCB_WINDOW_NONE);
+}
+
 } // namespace X11Properties

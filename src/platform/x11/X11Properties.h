@@ -19,4 +19,7 @@ void write(std::uint32_t window, std::uint32_t property, std::uint32_t type,
 
 std::uint32_t rootWindow();
 
+// The window that owns the selection, 0 when none does.
+std::uint32_t selectionOwner(std::uint32_t selection);
+
 } // namespace X11Properties

@@ -1,12 +1,10 @@
 #include "platform/x11/X11TrayHostWatcher.h"
 
 #include "platform/x11/X11Native.h"
+#include "platform/x11/X11Properties.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-
-#include <cstdlib>
-#include <memory>
 
 #include <xcb/xcb.h>
 #include <X11/Xlib.h>
@@ -48,10 +46,5 @@ bool X11TrayHostWatcher::nativeEventFilter(const QByteArray &eventType, void *me
 
 std::uint32_t X11TrayHostWatcher::currentOwner() const
 {
-    xcb_connection_t *connection = x11Connection();
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, traySelection_),
-                                      nullptr),
-        &std::free);
-    return reply ? reply->owner : 0;
+    return X11Properties::selectionOwner(traySelection_);
 }
