@@ -1,7 +1,9 @@
 // The built program in a StatusNotifierItem tray: a session bus of the
 // test's own with a watcher and a host that read the items and click them as
-// a panel does, on a real X server where the keys and the menu are seen from
-// outside. Without a watcher the icons dock over XEmbed as elsewhere.
+// a panel does, on a real X server without an XEmbed tray, where the keys and
+// the menu are seen from outside. Without a watcher, or with an XEmbed tray
+// on the display as well, the icons dock over XEmbed as elsewhere.
+#include "BrowserStandIn.h"
 #include "PrivateSessionBus.h"
 #include "SniHost.h"
 #include "SniWatcher.h"
@@ -9,6 +11,7 @@
 
 #include "controls/ImageList.h"
 #include "forms/MainFormArt.h"
+#include "forms/MakerSite.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,9 +89,11 @@ private slots:
     void exitFromTheMenuTakesTheItemsAway();
     void withoutAWatcherTheIconsDockOverXEmbed_data();
     void withoutAWatcherTheIconsDockOverXEmbed();
+    void anXEmbedTrayIsPreferredToTheWatcher();
 
 private:
     void startPanel();
+    void startXEmbedTray();
     void startProgram(const QByteArray &settings, const QString &busAddress);
     void startProgramInTray(const QByteArray &settings = {}, int items = 3);
     std::map<QString, QString> itemsByName();
@@ -100,11 +105,14 @@ private:
     std::unique_ptr<SniHost> m_host;
     std::unique_ptr<QTemporaryDir> m_folder;
     QProcess m_program;
+    QProcess m_xembedTray;
+    BrowserStandIn m_browser;
     ImageList m_pictures;
 };
 
 void SniTrayTest::initTestCase()
 {
+    QVERIFY(m_browser.isValid());
     m_bus = std::make_unique<PrivateSessionBus>();
     QVERIFY2(!m_bus->address().isEmpty(), "dbus-daemon did not start");
     MainFormArt::fillImageList(m_pictures);
@@ -122,6 +130,15 @@ void SniTrayTest::startPanel()
     QVERIFY(m_watcher->isHostRegistered());
 }
 
+// An XEmbed tray host on the display, as many panels run beside their watcher.
+void SniTrayTest::startXEmbedTray()
+{
+    QVERIFY(XSession::startTrayHost(m_xembedTray));
+    bool owned = false;
+    XSession::run(qEnvironmentVariable("XWAIT"), {"_NET_SYSTEM_TRAY_S0", "10000"}, &owned);
+    QVERIFY2(owned, "the XEmbed tray took no selection");
+}
+
 void SniTrayTest::init()
 {
     XSession::resetLocks();
@@ -136,6 +153,10 @@ void SniTrayTest::cleanup()
             m_program.kill();
             m_program.waitForFinished();
         }
+    }
+    if (m_xembedTray.state() != QProcess::NotRunning) {
+        m_xembedTray.kill();
+        m_xembedTray.waitForFinished();
     }
     if (!m_watcher || !m_watcher->isHostRegistered())
         startPanel();
@@ -209,8 +230,8 @@ unsigned long SniTrayTest::menuWindow()
 }
 
 // Every item carries its key's name, its picture for the key's state and the
-// program's name; none offers a menu for the panel to draw, and no icon
-// docks in the XEmbed tray beside them.
+// program's name; none offers a menu for the panel to draw. The choice holds
+// for the run: no icon docks in an XEmbed tray that starts later.
 void SniTrayTest::itemsShowEachKeyWithItsPictureAndName()
 {
     startProgramInTray();
@@ -229,7 +250,10 @@ void SniTrayTest::itemsShowEachKeyWithItsPictureAndName()
         QVERIFY(!read.itemIsMenu);
         QVERIFY2(!m_host->exportsMenu(item, read.menu), qPrintable(read.menu));
     }
+    startXEmbedTray();
+    QTest::qWait(1000); // the tray's announcement handled
     QCOMPARE(int(XSession::trayIcons().size()), 0);
+    QCOMPARE(int(m_watcher->registeredItems().size()), 3);
 }
 
 void SniTrayTest::activateTogglesTheKey_data()
@@ -375,8 +399,41 @@ void SniTrayTest::withoutAWatcherTheIconsDockOverXEmbed()
     QFETCH(bool, reachableBus);
     m_watcher->stop();
     m_host.reset();
+    startXEmbedTray();
     startProgram({}, reachableBus ? m_bus->address() : "unix:path=" + m_folder->filePath("no-bus"));
     QVERIFY(XSession::waitForTrayIcons(3, itemsTimeoutMs));
+}
+
+// With an XEmbed tray on the display and a watcher with its host on the bus,
+// the icons dock in the XEmbed tray, whose right click reaches the program on
+// every panel, and no item registers. The bus is held away from the toolkit
+// only: a page opened from the menu gets the user's session bus.
+void SniTrayTest::anXEmbedTrayIsPreferredToTheWatcher()
+{
+    startXEmbedTray();
+    startProgram({}, m_bus->address());
+    QVERIFY(XSession::waitForTrayIcons(3, itemsTimeoutMs));
+    QTest::qWait(1000); // a late registration would show by now
+    QCOMPARE(int(m_watcher->registeredItems().size()), 0);
+    QVERIFY(m_watcher->isHostRegistered());
+
+    const QPoint icon = XSession::trayIcons().front();
+    XSession::xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+    XSession::xdotool({"click", "3"});
+    unsigned long menu = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = menuWindow()) != 0, XSession::windowManagerTimeoutMs);
+    QTest::qWait(300); // its first paint
+    const QImage shot = screenShot().copy(XSession::geometry(menu));
+    QVERIFY(holdsColour(shot, QRect(0, 0, 30, 4), QColor(225, 225, 0)));
+
+    // Help, the third item.
+    const qsizetype before = m_browser.opened().size();
+    XSession::xdotool({"key", "Down", "Down", "Down", "Return"});
+    const QStringList opened = m_browser.waitForOpened(int(before) + 1);
+    QCOMPARE(opened.size(), before + 1);
+    QCOMPARE(opened.last(), MakerSite::helpPage());
+    QCOMPARE(m_browser.sessionBuses().last(), m_bus->address());
+    QCOMPARE(m_program.state(), QProcess::Running);
 }
 
 QTEST_MAIN(SniTrayTest)

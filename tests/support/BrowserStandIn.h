@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A stand-in web browser: an `xdg-open` (and $BROWSER) early on PATH that
-// records every address it is given, one line per start. Construct it before
+// records every address it is given, one line per start, and the session bus
+// address each start found in its environment. Construct it before
 // the first address is opened in the test process: the toolkit looks the
 // handler up once.
 class BrowserStandIn {
@@ -20,8 +21,12 @@ public:
     // that a start too many would show too; gives what was recorded.
     QStringList waitForOpened(int count, int timeoutMs = 5000) const;
 
+    // DBUS_SESSION_BUS_ADDRESS as each start saw it ("" when unset), one entry per start.
+    QStringList sessionBuses() const;
+
 private:
     QTemporaryDir m_folder;
     QString m_log;
+    QString m_busLog;
     bool m_valid = false;
 };
