@@ -3,8 +3,8 @@
 # that with-display.sh can start, installing each one's Debian packages on
 # demand, and prints a Markdown table of the results. Screenshots go to
 # build/desktops/. On xfce-sni, lxqt-sni and mate-sni the program is given the panel's
-# session bus, and tools/desktops/sni-checks.sh also clicks its
-# StatusNotifierItem icons there: a second table. Not part of tools/test.sh:
+# session bus, and tools/desktops/sni-checks.sh also clicks its tray icons
+# there (in the panel's XEmbed tray where it has one): a second table. Not part of tools/test.sh:
 # it installs a dozen window managers and panels.
 #
 #   bash tools/desktops.sh [DESKTOP...]     (default: all of them)
@@ -74,11 +74,11 @@ checks=(keysTypedMeanwhileAllArrive splashAtItsSizeCentredWithoutFrame stripInsi
 titles=("keys typed meanwhile arrive" "splash exact, centred, no frame" "strip inside the work area"
         "strip exact, no frame" "no shadow" "on workspace 2 (and fvwm's next page)" "above a raised window")
 
-sni_checks=(icons-are-status-notifier-items no-xembed-icon-window picture-follows-the-key left-click-toggles
+sni_checks=(three-icons-shown picture-follows-the-key left-click-toggles
             picture-after-left-click right-click-opens-the-menu-at-the-pointer exit-by-mouse-ends-the-program
             icons-back-after-the-panel-restarts)
-sni_header="| tray |"
-sni_rule="|---|"
+sni_header="| desktop | tray used |"
+sni_rule="|---|---|"
 for c in "${sni_checks[@]}"; do sni_header+=" ${c//-/ } |"; sni_rule+="---|"; done
 sni_rows=()
 
@@ -102,7 +102,8 @@ for d in "${desktops[@]}"; do
     log="$shots/$d-sni.log"
     KELVO_SHOTS="$shots" timeout 180 bash "$root/tools/with-display.sh" --desktop "$d" -- \
         bash "$root/tools/desktops/sni-checks.sh" "$build/kelvo-led" "$build/Language" >"$log" 2>&1
-    row=$(result_row "$d" "$log" '^check %s yes' '^check %s no' "${sni_checks[@]}")
+    tray=$(sed -n 's/^tray //p' "$log")
+    row=$(result_row "$d | ${tray:-not run}" "$log" '^check %s yes' '^check %s no' "${sni_checks[@]}")
     sni_rows+=("$row")
     echo "$row" >&2
 done

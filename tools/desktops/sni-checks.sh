@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The built program's tray icons in a real StatusNotifierItem panel, used
-# as a user would: run by desktops.sh through with-display.sh --desktop
-# xfce-sni or lxqt-sni, which give the panel's session bus, KELVO_PANEL_PID
-# and KELVO_PANEL_COMMAND. Prints one "check NAME yes|no" line a check.
-# Screenshots go to KELVO_SHOTS.
+# The built program's tray icons in a real panel with a StatusNotifierItem
+# watcher, used as a user would: run by desktops.sh through with-display.sh
+# --desktop xfce-sni, lxqt-sni or mate-sni, which give the panel's session
+# bus, KELVO_PANEL_PID and KELVO_PANEL_COMMAND. The program docks in the
+# panel's XEmbed tray where it has one, else it registers with the watcher:
+# prints "tray xembed|sni|none" for the kind it used, then one
+# "check NAME yes|no" line a check. Screenshots go to KELVO_SHOTS.
 #
 #   sni-checks.sh PROGRAM LANGUAGE_FOLDER
 set -u
@@ -51,24 +53,31 @@ program_items() {
     done
     echo "$count"
 }
-three_items() { [ "$(program_items)" = 3 ]; }
 
-# An XEmbed icon is a window of the program's that the tray reparents into
-# one of the panel's: none of the program's windows may have such an ancestor.
+# The program's XEmbed icons: its windows with XEmbed information that the
+# tray has taken in (their parent is no longer the root) and shows.
 parent_of() { xwininfo -id "$1" -tree 2>/dev/null | awk '/Parent window id:/ { print $4 }'; }
-no_embedded_window() {
-    local panel_windows root window parent
-    panel_windows=" $(xdotool search --pid "$panel" 2>/dev/null | tr '\n' ' ') "
+embedded_icons() {
+    local count=0 root window
     root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
-    for window in $(xdotool search --pid "$program_pid" 2>/dev/null); do
-        parent=$(parent_of "$window")
-        while [ -n "$parent" ] && [ $((parent)) != $((root)) ]; do
-            [[ $panel_windows == *" $((parent)) "* ]] && return 1
-            parent=$(parent_of "$parent")
-        done
+    for window in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+        xprop -id "$window" _XEMBED_INFO 2>/dev/null | grep -q '=' || continue
+        [ $(($(parent_of "$window"))) != $((root)) ] && count=$((count + 1))
     done
-    return 0
+    echo "$count"
 }
+
+# The kind of tray the program's three icons are in, or none.
+tray_kind() {
+    if [ "$(embedded_icons)" = 3 ] && [ "$(program_items)" = 0 ]; then
+        echo xembed
+    elif [ "$(program_items)" = 3 ] && [ "$(embedded_icons)" = 0 ]; then
+        echo sni
+    else
+        echo none
+    fi
+}
+three_icons() { [ "$(tray_kind)" != none ]; }
 
 # The Caps Lock icon is the one orange picture in the panel's band at the
 # top when the key is on: prints its centre, "x y".
@@ -110,7 +119,7 @@ start_program() { # LANGUAGE
         "$1" >"$folder/program/VuderAri.xml"
     "$folder/program/kelvo-led" >>"$folder/program.log" 2>&1 &
     program_pid=$!
-    eventually three_items
+    eventually three_icons
 }
 
 # A window's geometry: "x y width height".
@@ -151,20 +160,22 @@ exit_by_mouse() {
 }
 
 gone() { ! kill -0 "$1" 2>/dev/null; }
+same_tray() { [ "$(tray_kind)" = "$kind" ]; }
 # A new panel finds the old one by its bus name until the old one has ended.
 restart_panel() {
     kill "$panel" && eventually gone "$panel" || return 1
     # shellcheck disable=SC2086
     $KELVO_PANEL_COMMAND >"$shots/$name-restarted-panel.log" 2>&1 &
     panel=$!
-    # Registered again, and drawn (Caps Lock is on).
-    eventually three_items && eventually orange
+    # Back in the same kind of tray, and drawn (Caps Lock is on).
+    eventually same_tray && eventually orange
 }
 
 xset -q >/dev/null || { echo "sni-checks: no display" >&2; exit 2; }
 lock_off || xdotool key Caps_Lock
-report icons-are-status-notifier-items start_program Korea
-report no-xembed-icon-window no_embedded_window
+report three-icons-shown start_program Korea
+kind=$(tray_kind)
+echo "tray $kind"
 xdotool key Caps_Lock
 report picture-follows-the-key eventually orange
 read -r x y < <(orange_centre || echo "0 0")
