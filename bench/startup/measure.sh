@@ -2,8 +2,8 @@
 # Runs on the display made by run.sh. Measures the program and the two
 # yardsticks (a bare Qt tray, and the same with one line of bold text) in the
 # same run and prints them side by side, with the program's ratio to each,
-# and, where the tests were built, the program in a StatusNotifierItem tray
-# beside its XEmbed figures.
+# and, where the tests were built, the program on a session bus with a
+# StatusNotifierItem watcher beside its figures without a bus.
 set -euo pipefail
 build=$1 idle=$2 runs=$3 settle=$4 restarts=$5
 watch="$build/bench/startup/xstartwatch"
@@ -29,8 +29,9 @@ declare -A command=(
     [text]="$bare --text"
 )
 
-# The program once more in a StatusNotifierItem tray, where the tests were
-# built: a private session bus with the tests' panel (a watcher and a host).
+# The program once more on a session bus with a StatusNotifierItem watcher,
+# where the tests were built: a private bus with the tests' panel (a watcher
+# and a host). With trayer on the display it still docks there (XEmbed).
 panel="$build/tests/support/kelvo_sni_panel"
 panel_pid=
 start_panel() {
@@ -165,7 +166,7 @@ row() { # label unit file-stem [scale]
                        ratio(p, b), ratio(p, t), cell(n), ratio(n, p) }'
 }
 printf "%-40s %-3s %11s %11s %11s %10s %10s %11s %10s\n" "" "" program "bare tray" "tray+text" "/bare" "/text" \
-    "SNI tray" "SNI/prog"
+    "bus+watcher" "bus/prog"
 row "launch to splash drawn, median of $runs" ms drawn
 row "launch to splash mapped, median of $runs" ms map
 row "the same drawn, unusable font cache" ms nocache
@@ -178,5 +179,6 @@ row "X bytes sent in the first 3 s" kB bytes 1000
 row "idle CPU per minute" ms idle 1000000
 row "CPU per tray-host restart ($restarts restarts)" ms restart 1000000
 echo "program: installed (cmake --install) into a prefix of its own, settings in a configuration folder of"
-echo "its own; XEmbed icons in trayer, no session bus. SNI tray: the same program on a session bus with a"
-echo "StatusNotifierItem watcher and host; it also hears trayer's restarts, so its restart CPU is for both."
+echo "its own; XEmbed icons in trayer, no session bus. bus+watcher: the same program on a session bus with a"
+echo "StatusNotifierItem watcher and host; it prefers trayer, so its icons are XEmbed too; its restart CPU"
+echo "is for restarts of both."
