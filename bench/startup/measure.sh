@@ -2,8 +2,8 @@
 # Runs on the display made by run.sh. Measures the program and the two
 # yardsticks (a bare Qt tray, and the same with one line of bold text) in the
 # same run and prints them side by side, with the program's ratio to each,
-# and, where the tests were built, the program on a session bus with a
-# StatusNotifierItem watcher beside its figures without a bus.
+# and, where the tests were built, the program in a StatusNotifierItem tray
+# beside its XEmbed figures.
 set -euo pipefail
 build=$1 idle=$2 runs=$3 settle=$4 restarts=$5
 watch="$build/bench/startup/xstartwatch"
@@ -29,11 +29,12 @@ declare -A command=(
     [text]="$bare --text"
 )
 
-# The program once more on a session bus with a StatusNotifierItem watcher,
-# where the tests were built: a private bus with the tests' panel (a watcher
-# and a host). With trayer on the display it still docks there (XEmbed).
+# The program once more in a StatusNotifierItem tray, where the tests were
+# built: a private bus with the tests' panel (a watcher and a host), on a
+# display of its own without trayer, since an XEmbed tray is preferred.
 panel="$build/tests/support/kelvo_sni_panel"
 panel_pid=
+declare -A display=()
 start_panel() {
     DBUS_SESSION_BUS_ADDRESS=$bus "$panel" >"$work/panel.log" &
     panel_pid=$!
@@ -53,6 +54,12 @@ if [ -x "$panel" ] && command -v dbus-daemon >/dev/null; then
     while [ ! -s "$work/bus/address" ]; do sleep 0.01; done
     bus=$(head -n1 "$work/bus/address")
     start_panel
+    exec {fd}>"$work/sni/display"
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    started+=($!)
+    exec {fd}>&-
+    while [ ! -s "$work/sni/display" ]; do sleep 0.01; done
+    display[sni]=":$(head -n1 "$work/sni/display")"
     # Settings and an instance lock of its own, so both can run at once.
     command[sni]="env DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$work/sni/runtime XDG_CONFIG_HOME=$work/sni-config $work/prefix/bin/kelvo-led"
     names+=(sni)
@@ -90,13 +97,13 @@ for ((round = 0; round < runs; round++)); do
         strip=()
         if [ "$name" = program ] || [ "$name" = sni ]; then strip=(--strip); fi
         # shellcheck disable=SC2086
-        line=$(timed_start "${strip[@]}" -- ${command[$name]})
+        line=$(DISPLAY=${display[$name]:-$DISPLAY} timed_start "${strip[@]}" -- ${command[$name]})
         echo "$line" | field drawn >>"$work/drawn.$name"
         echo "$line" | field map >>"$work/map.$name"
         [ ${#strip[@]} -eq 0 ] || echo "$line" | awk -F'strip=' -v d="$(echo "$line" | field drawn)" \
             '{print $2 - d}' >>"$work/strip.$name"
         # shellcheck disable=SC2086
-        FONTCONFIG_FILE="$work/fonts.conf" timed_start -- ${command[$name]} 2>/dev/null |
+        DISPLAY=${display[$name]:-$DISPLAY} FONTCONFIG_FILE="$work/fonts.conf" timed_start -- ${command[$name]} 2>/dev/null |
             field drawn >>"$work/nocache.$name"
     done
 done
@@ -104,14 +111,14 @@ done
 # X traffic of the first 3 s, each alone, through a counting relay.
 for name in "${names[@]}"; do
     # shellcheck disable=SC2086
-    "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes.$name"
+    DISPLAY=${display[$name]:-$DISPLAY} "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes.$name"
 done
 
 # The three at once for memory, threads and CPU.
 declare -A pid
 for name in "${names[@]}"; do
     # shellcheck disable=SC2086
-    ${command[$name]} &
+    DISPLAY=${display[$name]:-$DISPLAY} ${command[$name]} &
     pid[$name]=$!
     started+=($!)
 done
@@ -151,6 +158,8 @@ for name in "${names[@]}"; do
     idle_share=$(( $(cat "$work/idle.$name") * restart_ns / 60000000000 ))
     echo $(( (spent - idle_share) / restarts )) >"$work/restart.$name"
 done
+# Which tray the SNI column's icons went to: three items with the panel, or none.
+[ -z "$panel_pid" ] || sni_items=$(awk '{n = $2} END {print n}' "$work/panel.log")
 for name in "${names[@]}"; do kill "${pid[$name]}"; wait "${pid[$name]}" || true; done
 
 row() { # label unit file-stem [scale]
@@ -166,7 +175,7 @@ row() { # label unit file-stem [scale]
                        ratio(p, b), ratio(p, t), cell(n), ratio(n, p) }'
 }
 printf "%-40s %-3s %11s %11s %11s %10s %10s %11s %10s\n" "" "" program "bare tray" "tray+text" "/bare" "/text" \
-    "bus+watcher" "bus/prog"
+    "SNI tray" "SNI/prog"
 row "launch to splash drawn, median of $runs" ms drawn
 row "launch to splash mapped, median of $runs" ms map
 row "the same drawn, unusable font cache" ms nocache
@@ -179,6 +188,6 @@ row "X bytes sent in the first 3 s" kB bytes 1000
 row "idle CPU per minute" ms idle 1000000
 row "CPU per tray-host restart ($restarts restarts)" ms restart 1000000
 echo "program: installed (cmake --install) into a prefix of its own, settings in a configuration folder of"
-echo "its own; XEmbed icons in trayer, no session bus. bus+watcher: the same program on a session bus with a"
-echo "StatusNotifierItem watcher and host; it prefers trayer, so its icons are XEmbed too; its restart CPU"
-echo "is for restarts of both."
+echo "its own; XEmbed icons in trayer, no session bus. SNI tray: the same program on a session bus with a"
+echo "StatusNotifierItem watcher and host, on a display of its own without an XEmbed tray; its restart CPU"
+echo "is for restarts of that watcher and host${sni_items:+; items registered with it at the end: $sni_items}."

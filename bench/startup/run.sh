@@ -6,8 +6,9 @@
 # resident and anonymous memory, threads, X bytes at start-up, idle CPU per
 # minute and CPU per tray-host restart, in nanoseconds of run time. Where the
 # tests were built (their StatusNotifierItem panel) and dbus-daemon is
-# installed, the program is measured once more on a private session bus with
-# that panel, in a column beside its XEmbed figures.
+# installed, the program is measured once more in a StatusNotifierItem tray
+# (a private session bus with that panel, on a display of its own without an
+# XEmbed tray), in a column beside its XEmbed figures.
 #
 #   bench/startup/run.sh [BUILD_DIR] [IDLE_SECONDS] [RUNS] [SETTLE_SECONDS] [RESTARTS]
 #
