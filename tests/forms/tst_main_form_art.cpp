@@ -1,6 +1,7 @@
 // The main window's painted pictures: every one at tray, menu and high-DPI sizes, the splash.
 #include "controls/ImageList.h"
 #include "forms/MainFormArt.h"
+#include "forms/PrerenderedSplash.h"
 
 #include <QtTest>
 
@@ -220,10 +221,15 @@ void MainFormArtTest::splashBannerAsDrawn_data()
 void MainFormArtTest::splashBannerAsDrawn()
 {
     QFETCH(qreal, ratio);
+    // Not drawn now in its place: the build's picture itself.
+    QImage prerendered = prerenderedSplashBanner(ratio);
+    QVERIFY(!prerendered.isNull());
+    prerendered.setDevicePixelRatio(ratio);
     const QPixmap shown = MainFormArt::splashBanner(ratio);
     const QPixmap drawn = MainFormArt::drawnSplashBanner(ratio);
     QCOMPARE(shown.devicePixelRatio(), drawn.devicePixelRatio());
     const QImage::Format format = QImage::Format_ARGB32;
+    QCOMPARE(prerendered.convertToFormat(format), drawn.toImage().convertToFormat(format));
     QCOMPARE(shown.toImage().convertToFormat(format), drawn.toImage().convertToFormat(format));
 }
 
