@@ -2,7 +2,8 @@
 // test's own with a watcher and a host that read the items and click them as
 // a panel does, on a real X server without an XEmbed tray, where the keys and
 // the menu are seen from outside. Without a watcher, or with an XEmbed tray
-// on the display as well, the icons dock over XEmbed as elsewhere.
+// on the display as well, the icons dock over XEmbed as elsewhere; the kind
+// of tray is chosen again whenever a tray host of either kind appears.
 #include "BrowserStandIn.h"
 #include "PrivateSessionBus.h"
 #include "SniHost.h"
@@ -42,6 +43,9 @@ const Key keys[] = {
 
 // Long enough for the splash, the first tick and a loaded machine.
 constexpr int itemsTimeoutMs = 15000;
+
+// Long enough for the program to be past its splash, when the icons show.
+constexpr int pastSplashMs = 5000;
 
 // The picture a panel of 16 pixels would show.
 QImage pictureOf(const SniItem &item)
@@ -90,6 +94,8 @@ private slots:
     void withoutAWatcherTheIconsDockOverXEmbed_data();
     void withoutAWatcherTheIconsDockOverXEmbed();
     void anXEmbedTrayIsPreferredToTheWatcher();
+    void itemsRegisterWithAPanelThatStartsLater();
+    void anXEmbedTrayThatStartsLaterTakesTheIconsOver();
 
 private:
     void startPanel();
@@ -229,9 +235,9 @@ unsigned long SniTrayTest::menuWindow()
     return 0;
 }
 
-// Every item carries its key's name, its picture for the key's state and the
-// program's name; none offers a menu for the panel to draw. The choice holds
-// for the run: no icon docks in an XEmbed tray that starts later.
+// Every item carries its key's name, its picture for the key's state at the
+// sizes a panel picks from, and the program's name; none names a menu, so
+// that panels ask the program for its own.
 void SniTrayTest::itemsShowEachKeyWithItsPictureAndName()
 {
     startProgramInTray();
@@ -244,16 +250,21 @@ void SniTrayTest::itemsShowEachKeyWithItsPictureAndName()
         QTRY_VERIFY_WITH_TIMEOUT(pictureOf(*m_host->read(item)) == keyPicture(key.offPicture),
                                  itemsTimeoutMs);
         const SniItem read = *m_host->read(item);
+        QCOMPARE(read.category, QString("ApplicationStatus"));
         QCOMPARE(read.id, QString("Kelvo LED"));
         QCOMPARE(read.title, QString("Kelvo LED"));
         QCOMPARE(read.status, QString("Active"));
         QVERIFY(!read.itemIsMenu);
-        QVERIFY2(!m_host->exportsMenu(item, read.menu), qPrintable(read.menu));
+        QVERIFY2(!read.menu, qPrintable(read.menu.value_or(QString())));
+        QList<QSize> sizes;
+        for (const QImage &picture : read.pictures)
+            sizes << picture.size();
+        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+        QCOMPARE(read.pictures.back(), m_pictures.icon(key.offPicture)
+                                           .pixmap(QSize(48, 48), 1.0)
+                                           .toImage()
+                                           .convertToFormat(QImage::Format_ARGB32));
     }
-    startXEmbedTray();
-    QTest::qWait(1000); // the tray's announcement handled
-    QCOMPARE(int(XSession::trayIcons().size()), 0);
-    QCOMPARE(int(m_watcher->registeredItems().size()), 3);
 }
 
 void SniTrayTest::activateTogglesTheKey_data()
@@ -434,6 +445,44 @@ void SniTrayTest::anXEmbedTrayIsPreferredToTheWatcher()
     QCOMPARE(opened.last(), MakerSite::helpPage());
     QCOMPARE(m_browser.sessionBuses().last(), m_bus->address());
     QCOMPARE(m_program.state(), QProcess::Running);
+}
+
+// At a login the program may start before the panel: its icons wait
+// without a tray, and register as soon as a panel's watcher and host appear.
+void SniTrayTest::itemsRegisterWithAPanelThatStartsLater()
+{
+    m_watcher->stop();
+    m_host.reset();
+    startProgram({}, m_bus->address());
+    QTest::qWait(pastSplashMs);
+    startPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), 3, itemsTimeoutMs);
+    QStringList shown;
+    for (const auto &[name, item] : itemsByName())
+        shown << name;
+    QCOMPARE(shown, (QStringList{"Caps Lock", "Num Lock", "Scroll Lock"}));
+
+    // And they answer as any item does.
+    const QString item = itemsByName()["Num Lock"];
+    QVERIFY(m_host->click(item, "Activate", 10, 10));
+    QTRY_VERIFY(XSession::leds().num);
+}
+
+// An XEmbed tray that starts while the icons are items (a panel that offers
+// both kinds, started after its watcher) takes them over: they dock there,
+// leave the watcher, and the right click over them opens the menu.
+void SniTrayTest::anXEmbedTrayThatStartsLaterTakesTheIconsOver()
+{
+    startProgramInTray();
+    startXEmbedTray();
+    QVERIFY(XSession::waitForTrayIcons(3, itemsTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), 0, itemsTimeoutMs);
+
+    const QPoint icon = XSession::trayIcons().front();
+    XSession::xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+    XSession::xdotool({"click", "3"});
+    QTRY_VERIFY_WITH_TIMEOUT(menuWindow() != 0, XSession::windowManagerTimeoutMs);
+    XSession::xdotool({"key", "Escape"});
 }
 
 QTEST_MAIN(SniTrayTest)
