@@ -1,8 +1,12 @@
 #include "platform/xdg/UserSessionBus.h"
 
 #include <QByteArray>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QFileInfo>
 #include <QString>
+#include <QVariantMap>
 
 #include <mutex>
 
@@ -15,6 +19,45 @@ QString &userAddress()
 {
     static QString address;
     return address;
+}
+
+constexpr char accessibilityVariable[] = "AT_SPI_BUS_ADDRESS";
+const QString accessibilityService = QStringLiteral("org.a11y.Bus");
+const QString accessibilityPath = QStringLiteral("/org/a11y/bus");
+// A session service that hangs must not hold up the splash for long.
+constexpr int accessibilityTimeoutMs = 500;
+
+QDBusMessage askAccessibilityBus(const QString &interface, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(accessibilityService, accessibilityPath, interface, method);
+    message.setArguments(arguments);
+    return UserSessionBus::connection().call(message, QDBus::Block, accessibilityTimeoutMs);
+}
+
+// The toolkit's bridge looks for the accessibility bus through its default
+// connection, which finds no bus; it takes the address from the environment
+// instead, but then switches itself on whatever the session says. So it is
+// given the address only where the session has accessibility on, as it would
+// have found it itself (it does not follow later changes either way).
+void shareAccessibilityBus()
+{
+    const QDBusConnection bus = UserSessionBus::connection();
+    if (qEnvironmentVariableIsSet(accessibilityVariable) || !bus.isConnected() ||
+        !bus.interface()->isServiceRegistered(accessibilityService))
+        return;
+    const QString status = QStringLiteral("org.a11y.Status");
+    const QDBusMessage states =
+        askAccessibilityBus(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"), {status});
+    if (states.type() != QDBusMessage::ReplyMessage || states.arguments().isEmpty())
+        return;
+    QVariantMap values;
+    states.arguments().first().value<QDBusArgument>() >> values;
+    if (!values.value(QStringLiteral("IsEnabled")).toBool() &&
+        !values.value(QStringLiteral("ScreenReaderEnabled")).toBool())
+        return;
+    const QDBusMessage address = askAccessibilityBus(accessibilityService, QStringLiteral("GetAddress"));
+    if (address.type() == QDBusMessage::ReplyMessage && !address.arguments().isEmpty())
+        qputenv(accessibilityVariable, address.arguments().first().toString().toLocal8Bit());
 }
 
 // Where the bus library looks when the environment names no bus: the user's
@@ -35,8 +78,8 @@ QString addressOfSession()
 // we do; it is made on first use from the address in the environment and
 // kept, failed or not, for the whole run (the bus library also keeps that
 // address for every later session-bus connection of the process, so ours
-// connects by the address itself). Other users of the default connection,
-// such as the accessibility bridge looking for its bus, find none either.
+// connects by the address itself). Other users of the default connection
+// find no bus either; the accessibility bridge is told the way to its own.
 void UserSessionBus::keepFromToolkit()
 {
     userAddress() = addressOfSession();
@@ -48,6 +91,7 @@ void UserSessionBus::keepFromToolkit()
         qputenv(busVariable, address);
     else
         qunsetenv(busVariable);
+    shareAccessibilityBus();
 }
 
 QString UserSessionBus::address()

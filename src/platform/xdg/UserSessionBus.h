@@ -13,8 +13,10 @@ namespace UserSessionBus {
 
 // Leaves the toolkit's default session-bus connection without a bus and
 // keeps the user's address for ours and, in the environment, for the
-// programs we start. Call once, after the application object is made and
-// before anything in the process uses the session bus.
+// programs we start; where the session has accessibility switched on, tells
+// the toolkit's accessibility bridge the way to its bus. Call once, after the
+// application object is made and before anything in the process uses the
+// session bus or shows a window.
 void keepFromToolkit();
 
 // The user's session-bus address; empty when the session has none.
