@@ -14,6 +14,9 @@
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -96,6 +99,8 @@ private slots:
     void anXEmbedTrayIsPreferredToTheWatcher();
     void itemsRegisterWithAPanelThatStartsLater();
     void anXEmbedTrayThatStartsLaterTakesTheIconsOver();
+    void theAccessibilityBridgeFollowsTheSession_data();
+    void theAccessibilityBridgeFollowsTheSession();
 
 private:
     void startPanel();
@@ -485,5 +490,70 @@ void SniTrayTest::anXEmbedTrayThatStartsLaterTakesTheIconsOver()
     XSession::xdotool({"key", "Escape"});
 }
 
+void SniTrayTest::theAccessibilityBridgeFollowsTheSession_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addRow("accessibility off") << false;
+    QTest::addRow("accessibility on") << true;
+}
+
+// The toolkit's default session-bus connection is kept off the bus, so the
+// program tells the accessibility bridge the way to its bus itself: only
+// where the session has accessibility on does the program join that bus.
+void SniTrayTest::theAccessibilityBridgeFollowsTheSession()
+{
+    QFETCH(bool, enabled);
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
+    // Its settings in its own memory: the test's bus starts no settings service.
+    environment.insert("GSETTINGS_BACKEND", "memory");
+    launcher.setProcessEnvironment(environment);
+    launcher.start("/usr/libexec/at-spi-bus-launcher", QStringList());
+    QVERIFY(launcher.waitForStarted());
+    const auto stopLauncher = qScopeGuard([&launcher] {
+        launcher.terminate();
+        launcher.waitForFinished();
+    });
+    QDBusConnection session = QDBusConnection::connectToBus(m_bus->address(), "a11y-session");
+    const auto leaveSession = qScopeGuard([] { QDBusConnection::disconnectFromBus("a11y-session"); });
+    QTRY_VERIFY_WITH_TIMEOUT(session.interface()->isServiceRegistered("org.a11y.Bus"), itemsTimeoutMs);
+    // The launcher starts the bus when first asked for its address.
+    const QDBusMessage address = session.call(
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+    QCOMPARE(address.type(), QDBusMessage::ReplyMessage);
+    bool set = false;
+    XSession::run("gdbus", {"call", "--address", m_bus->address(), "--dest", "org.a11y.Bus", "--object-path",
+                            "/org/a11y/bus", "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
+                            "IsEnabled", enabled ? "<true>" : "<false>"},
+                  &set);
+    QVERIFY(set);
+    QDBusMessage state = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                        "org.freedesktop.DBus.Properties", "Get");
+    state << "org.a11y.Status" << "IsEnabled";
+    QCOMPARE(session.call(state).arguments().value(0).value<QDBusVariant>().variant().toBool(), enabled);
+
+    QDBusConnection accessibility = QDBusConnection::connectToBus(address.arguments().first().toString(), "a11y-bus");
+    const auto leaveAccessibility = qScopeGuard([] { QDBusConnection::disconnectFromBus("a11y-bus"); });
+    QVERIFY(accessibility.isConnected());
+    // Past the splash: the strip has been shown, and with it the bridge made.
+    startProgramInTray();
+    const auto programJoined = [&] {
+        for (const QString &name : accessibility.interface()->registeredServiceNames().value()) {
+            if (accessibility.interface()->servicePid(name).value() == uint(m_program.processId()))
+                return true;
+        }
+        return false;
+    };
+    if (enabled) {
+        QTRY_VERIFY_WITH_TIMEOUT(programJoined(), itemsTimeoutMs);
+    } else {
+        QTest::qWait(1000);
+        QVERIFY(!programJoined());
+    }
+}
+
 QTEST_MAIN(SniTrayTest)
 #include "tst_sni_tray.moc"
+
+
