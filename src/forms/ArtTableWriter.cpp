@@ -1,7 +1,9 @@
-// kelvo-splash-art OUTPUT.cpp: draws the splash banner at device pixel ratios
-// 1 and 2 and writes them as a C++ source of tables of pixel runs, so that the
-// program shows its splash without loading the title's font.
+// kelvo-art-tables OUTPUT.cpp: draws the splash banner at device pixel ratios
+// 1 and 2 and the prepared pictures at their sides, and writes them as a C++
+// source of tables of pixel runs, so that the program shows its splash
+// without loading the title's font and its icons without stroking a path.
 #include "forms/MainFormArt.h"
+#include "forms/PrerenderedArt.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -43,33 +45,59 @@ int writeRuns(QTextStream &out, const QString &name, const QImage &image)
 
 } // namespace
 
+// This tool draws what the build keeps: it has nothing drawn ahead itself.
+PixelRuns prerenderedSplashRuns(qreal)
+{
+    return {};
+}
+
+PixelRuns prerenderedPictureRuns(int, int)
+{
+    return {};
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: kelvo-splash-art OUTPUT.cpp\n");
+        std::fprintf(stderr, "usage: kelvo-art-tables OUTPUT.cpp\n");
         return 2;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "kelvo-splash-art: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "kelvo-art-tables: cannot write %s\n", argv[1]);
         return 1;
     }
     QTextStream out(&file);
-    out << "// Written by kelvo-splash-art at build time: the splash banner as drawn then.\n"
-           "#include \"forms/PrerenderedSplash.h\"\n\nnamespace {\n\n";
+    out << "// Written by kelvo-art-tables at build time: the pictures as drawn then.\n"
+           "#include \"forms/PrerenderedArt.h\"\n\nnamespace {\n\n";
     const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
     const QImage one = MainFormArt::drawnSplashBanner(1).toImage().convertToFormat(format);
     const QImage two = MainFormArt::drawnSplashBanner(2).toImage().convertToFormat(format);
     const int oneRuns = writeRuns(out, QStringLiteral("oneX"), one);
     const int twoRuns = writeRuns(out, QStringLiteral("twoX"), two);
+    QString pictures;
+    QTextStream lookup(&pictures);
+    for (int picture = 0; picture < MainFormArt::PreparedPictureCount; ++picture) {
+        for (const int side : MainFormArt::PreparedSides) {
+            const QString name = QStringLiteral("picture%1side%2").arg(picture).arg(side);
+            const QImage image =
+                MainFormArt::drawnPreparedPicture(picture, side).convertToFormat(format);
+            const int runs = writeRuns(out, name, image);
+            lookup << "    if (picture == " << picture << " && side == " << side
+                   << ")\n        return {" << side << ", " << side << ", " << runs << ", "
+                   << name << "Lengths, " << name << "Pixels};\n";
+        }
+    }
     out << "\n} // namespace\n\n"
            "PixelRuns prerenderedSplashRuns(qreal devicePixelRatio)\n{\n"
         << "    if (devicePixelRatio == 1)\n        return {" << one.width() << ", " << one.height()
         << ", " << oneRuns << ", oneXLengths, oneXPixels};\n"
         << "    if (devicePixelRatio == 2)\n        return {" << two.width() << ", " << two.height()
         << ", " << twoRuns << ", twoXLengths, twoXPixels};\n"
-        << "    return {};\n}\n";
+        << "    return {};\n}\n\n"
+        << "PixelRuns prerenderedPictureRuns(int picture, int side)\n{\n"
+        << pictures << "    return {};\n}\n";
     out.flush();
     return file.error() == QFileDevice::NoError ? 0 : 1;
 }

@@ -1,14 +1,11 @@
 #include "forms/MainFormArt.h"
-#include "forms/PrerenderedSplash.h"
+#include "forms/PrerenderedArt.h"
 
 #include <QImage>
 
 #include <algorithm>
 
-namespace {
-
-// The picture the runs hold; a null image where they do not fill it exactly.
-QImage fromRuns(const PixelRuns &runs)
+QImage imageFromRuns(const PixelRuns &runs)
 {
     QImage image(runs.width, runs.height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -23,12 +20,18 @@ QImage fromRuns(const PixelRuns &runs)
     return pixel == end ? image : QImage();
 }
 
-} // namespace
-
 QImage prerenderedSplashBanner(qreal devicePixelRatio)
 {
     const PixelRuns runs = prerenderedSplashRuns(devicePixelRatio);
-    return runs.count > 0 ? fromRuns(runs) : QImage();
+    return runs.count > 0 ? imageFromRuns(runs) : QImage();
+}
+
+QImage prerenderedPicture(int picture, QSize size)
+{
+    if (size.width() != size.height())
+        return {};
+    const PixelRuns runs = prerenderedPictureRuns(picture, size.width());
+    return runs.count > 0 ? imageFromRuns(runs) : QImage();
 }
 
 namespace MainFormArt {
