@@ -56,17 +56,70 @@ session_bus() {
 }
 
 # A panel whose StatusNotifierItem host is ready once the watcher says so.
-# KELVO_PANEL_PID and KELVO_PANEL_COMMAND let a check restart it.
+# KELVO_PANEL_PID and KELVO_PANEL_COMMAND let a check restart it. With
+# KELVO_PANEL_LATER set the panel is not started (KELVO_PANEL_PID is empty):
+# the check starts it after the program, as at a login where the program's
+# autostart entry wins the race.
 sni_panel() {
+    export KELVO_PANEL_PID= KELVO_PANEL_COMMAND="$*"
+    [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
     spawn panel "$@"
-    export KELVO_PANEL_PID=$! KELVO_PANEL_COMMAND="$*"
-    for _ in $(seq 200); do
+    KELVO_PANEL_PID=$!
+    for _ in $(seq 300); do
         gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
             --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
             IsStatusNotifierHostRegistered 2>/dev/null | grep -q true && return 0
-        sleep 0.05
+        sleep 0.1
     done
     echo "with-display: no StatusNotifierItem host came up" >&2
+    return 1
+}
+
+# Plasma as its session starts it on X11: kwin without compositing (no GPU
+# here), kded5 with the StatusNotifierWatcher, xembedsniproxy (the XEmbed tray
+# that hands its icons on as StatusNotifierItems) unless told "no-proxy", then
+# plasmashell, its panel (44 pixels high) moved to the top.
+plasma_session() {
+    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+    export KELVO_TRAY_BAND=1024x48+0+0
+    session_bus || return 1
+    KWIN_COMPOSE=N spawn kwin kwin_x11 && wait_for_wm || return 1
+    spawn kded kded5
+    if [ "${1:-}" != no-proxy ]; then
+        spawn xembedsniproxy xembedsniproxy && wait_for_tray || return 1
+    fi
+    sni_panel bash "$here/desktops/plasma-panel.sh" || return 1
+    [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
+    for _ in $(seq 200); do
+        xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, [1-9]' && return 0
+        sleep 0.1
+    done
+    echo "with-display: plasmashell's panel did not move to the top" >&2
+    return 1
+}
+
+# GNOME Shell on X11 with the AppIndicator extension, whose watcher and host
+# take StatusNotifierItems into the top bar. The shell wants a system bus
+# (logind, accounts); a second bus of the harness's own stands in, with none
+# of those services on it.
+gnome_session() {
+    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11 XDG_DATA_HOME=$runtime/data
+    session_bus || return 1
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+        3>"$runtime/system-bus" 4>"$runtime/system-bus.pid" || return 1
+    pids+=("$(cat "$runtime/system-bus.pid")")
+    export DBUS_SYSTEM_BUS_ADDRESS
+    DBUS_SYSTEM_BUS_ADDRESS=$(cat "$runtime/system-bus")
+    gsettings set org.gnome.shell disable-user-extensions false &&
+        gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']" || return 1
+    rm -f "$runtime/overview-closed"
+    sni_panel bash "$here/desktops/gnome-panel.sh" || return 1
+    [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
+    for _ in $(seq 300); do
+        [ -e "$runtime/overview-closed" ] && return 0
+        sleep 0.1
+    done
+    echo "with-display: gnome-shell's overview did not close" >&2
     return 1
 }
 
@@ -114,6 +167,13 @@ start_desktop() {
             '[taskbar]' type=taskbar '[statusnotifier]' alignment=Right type=statusnotifier \
             >"$config/lxqt/panel.conf"
         session_bus && openbox_session && sni_panel lxqt-panel ;;
+    plasma)
+        plasma_session ;;
+    plasma-sni)
+        # No XEmbed tray: the program's icons are StatusNotifierItems.
+        plasma_session no-proxy ;;
+    gnome)
+        gnome_session ;;
     mate-sni)
         # mate-panel's default layout: a top panel with its notification area.
         session_bus && openbox_session && sni_panel mate-panel ;;
