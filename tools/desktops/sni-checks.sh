@@ -99,7 +99,8 @@ orange() {
     local first
     first=$(orange_centre) && sleep 0.3 && [ "$(orange_centre)" = "$first" ]
 }
-no_orange() { ! orange; }
+# The program's icons are in the tray, none of them orange.
+no_orange() { [ "$(tray_icons)" != "none 0" ] && ! orange; }
 
 lock_on() { xset q | grep -q "Caps Lock: *on"; }
 lock_off() { ! lock_on; }
@@ -202,6 +203,8 @@ else
     name=$name-login-order
     report three-icons-shown login_order
 fi
+# Counted once the icons have settled: a tray that comes up re-adds them.
+sleep 1
 read -r kind count < <(tray_icons)
 echo "tray $kind"
 echo "icons $count"

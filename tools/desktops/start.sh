@@ -82,6 +82,8 @@ sni_panel() {
 plasma_session() {
     export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
     export KELVO_TRAY_BAND=1024x48+0+0
+    # Four workspaces, as the other desktops have.
+    printf '%s\n' '[Desktops]' Number=4 Rows=1 >"$config/kwinrc"
     session_bus || return 1
     KWIN_COMPOSE=N spawn kwin kwin_x11 && wait_for_wm || return 1
     spawn kded kded5
@@ -110,8 +112,11 @@ gnome_session() {
     pids+=("$(cat "$runtime/system-bus.pid")")
     export DBUS_SYSTEM_BUS_ADDRESS
     DBUS_SYSTEM_BUS_ADDRESS=$(cat "$runtime/system-bus")
+    # Four fixed workspaces, as the other desktops have.
     gsettings set org.gnome.shell disable-user-extensions false &&
-        gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']" || return 1
+        gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']" &&
+        gsettings set org.gnome.mutter dynamic-workspaces false &&
+        gsettings set org.gnome.desktop.wm.preferences num-workspaces 4 || return 1
     rm -f "$runtime/overview-closed"
     sni_panel bash "$here/desktops/gnome-panel.sh" || return 1
     [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
