@@ -60,6 +60,15 @@ void BarPopupMenu::paintEvent(QPaintEvent *event)
     paintSideBar(painter);
 }
 
+QFont BarPopupMenu::captionFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(captionPixelSize);
+    font.setBold(true);
+    font.setItalic(true);
+    return font;
+}
+
 void BarPopupMenu::paintSideBar(QPainter &painter) const
 {
     const QRect bar = sideBarRect();
@@ -78,10 +87,7 @@ void BarPopupMenu::paintSideBar(QPainter &painter) const
                          colour);
     }
 
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(captionPixelSize);
-    font.setBold(true);
-    font.setItalic(true);
+    const QFont font = captionFont();
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.setClipRect(bar);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QMenu>
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     // The caption's font height in pixels and its distance from the bar's bottom.
     static constexpr int captionPixelSize = 13;
     static constexpr int captionBottomMargin = 6;
+    // Bold italic, at the pixel size above.
+    static QFont captionFont();
 
     explicit BarPopupMenu(QWidget *parent = nullptr);
 

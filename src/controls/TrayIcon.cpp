@@ -3,32 +3,31 @@
 #include <QCursor>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
-TrayIcon::TrayIcon(const QString &hint, QObject *parent) : QObject(parent)
+TrayIcon::TrayIcon(const QString &hint, TrayArea &area, QObject *parent) : QObject(parent), m_area(area)
 {
     setHint(hint);
 }
 
-TrayIcon::~TrayIcon()
-{
-    if (m_tray)
-        m_tray->hide();
-}
+TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::setActive(bool active)
 {
     if (active == m_active)
         return;
     m_active = active;
-    if (active) {
-        QSystemTrayIcon &shown = tray();
-        shown.setIcon(shownIcon());
-        shown.show();
-    } else {
-        m_tray->hide();
+    if (!active) {
+        m_tray.reset();
+        return;
     }
+    // Made when shown, not before: finding out which tray the desktop has
+    // need not hold up the splash.
+    m_tray = m_area.createIcon();
+    m_tray->setToolTip(m_toolTip);
+    m_tray->setIcon(shownIcon());
+    connect(m_tray.get(), &TrayIconBackend::activated, this, &TrayIcon::report);
+    m_tray->show();
 }
 
 void TrayIcon::setIcon(const QIcon &icon)
@@ -46,20 +45,6 @@ void TrayIcon::setHint(const QString &hint)
         m_tray->setToolTip(m_toolTip);
 }
 
-// Made when first shown: the toolkit chooses the kind of tray as the first one
-// is made, asking the session bus for a StatusNotifierItem host, and that need
-// not hold up the splash.
-QSystemTrayIcon &TrayIcon::tray()
-{
-    if (!m_tray) {
-        m_tray = new QSystemTrayIcon(this);
-        m_tray->setToolTip(m_toolTip);
-        connect(m_tray, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) { report(reason); });
-    }
-    return *m_tray;
-}
-
 QIcon TrayIcon::shownIcon() const
 {
     if (!m_icon.isNull())
@@ -69,17 +54,17 @@ QIcon TrayIcon::shownIcon() const
     return window ? window->windowIcon() : QApplication::windowIcon();
 }
 
-void TrayIcon::report(int reason)
+void TrayIcon::report(TrayIconBackend::Click click)
 {
     Qt::MouseButton button;
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
+    switch (click) {
+    case TrayIconBackend::Click::Left:
         button = Qt::LeftButton;
         break;
-    case QSystemTrayIcon::Context:
+    case TrayIconBackend::Click::Right:
         button = Qt::RightButton;
         break;
-    case QSystemTrayIcon::MiddleClick:
+    case TrayIconBackend::Click::Middle:
         button = Qt::MiddleButton;
         break;
     default: // the second click of a double click

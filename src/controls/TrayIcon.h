@@ -7,15 +7,18 @@
 #include <QPointer>
 #include <QString>
 
-class QSystemTrayIcon;
+#include "platform/TrayArea.h"
+
+#include <memory>
 
 // One icon in the notification area. It is shown only while active; its
 // picture can change at any time and shows at once while active. Until a
-// picture is set it shows the application icon.
+// picture is set it shows the application icon. Each activation puts it in
+// the kind of tray the area offers at that moment.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TrayIcon(const QString &hint, QObject *parent = nullptr);
+    TrayIcon(const QString &hint, TrayArea &area, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     bool isActive() const { return m_active; }
@@ -43,13 +46,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QSystemTrayIcon &tray();
     QIcon shownIcon() const;
     void openPopupMenuOnRelease();
     void openPopupMenuSoon();
-    void report(int reason);
+    void report(TrayIconBackend::Click click);
 
-    QSystemTrayIcon *m_tray = nullptr;
+    TrayArea &m_area;
+    std::unique_ptr<TrayIconBackend> m_tray; // while active
     QIcon m_icon;
     QString m_toolTip;
     QPointer<QMenu> m_popupMenu;

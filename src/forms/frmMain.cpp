@@ -188,7 +188,7 @@ ShadowLabel *TMainForm::createLedLabel(const QString &name, const QString &capti
 
 TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
 {
-    auto *icon = new TrayIcon(hint, this);
+    auto *icon = new TrayIcon(hint, *m_platform.trayArea, this);
     icon->setObjectName(name);
     icon->setTag(nothingShown);
     connect(icon, &TrayIcon::clicked, this,

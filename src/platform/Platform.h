@@ -5,6 +5,7 @@
 #include "platform/SessionAutostart.h"
 #include "platform/Shell.h"
 #include "platform/SystemLocale.h"
+#include "platform/TrayArea.h"
 #include "platform/TrayHostWatcher.h"
 #include "platform/WindowChrome.h"
 
@@ -18,6 +19,8 @@ struct Platform {
     std::unique_ptr<Screen> screen;
     // Each kind of tray host the desktop may have (XEmbed's and StatusNotifierItem's on Linux).
     std::vector<std::unique_ptr<TrayHostWatcher>> trayHosts;
+    // Where the tray icons go; it picks the kind of tray for each icon shown.
+    std::unique_ptr<TrayArea> trayArea;
     std::unique_ptr<SessionAutostart> autostart;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<SystemLocale> locale;

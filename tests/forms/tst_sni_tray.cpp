@@ -2,7 +2,8 @@
 // test's own with a watcher and a host that read the items and click them as
 // a panel does, on a real X server without an XEmbed tray, where the keys and
 // the menu are seen from outside. Without a watcher, or with an XEmbed tray
-// on the display as well, the icons dock over XEmbed as elsewhere.
+// on the display as well, the icons dock over XEmbed as elsewhere; the kind
+// of tray is chosen again whenever a tray host of either kind appears.
 #include "BrowserStandIn.h"
 #include "PrivateSessionBus.h"
 #include "SniHost.h"
@@ -13,6 +14,9 @@
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,6 +46,9 @@ const Key keys[] = {
 
 // Long enough for the splash, the first tick and a loaded machine.
 constexpr int itemsTimeoutMs = 15000;
+
+// Long enough for the program to be past its splash, when the icons show.
+constexpr int pastSplashMs = 5000;
 
 // The picture a panel of 16 pixels would show.
 QImage pictureOf(const SniItem &item)
@@ -90,6 +97,10 @@ private slots:
     void withoutAWatcherTheIconsDockOverXEmbed_data();
     void withoutAWatcherTheIconsDockOverXEmbed();
     void anXEmbedTrayIsPreferredToTheWatcher();
+    void itemsRegisterWithAPanelThatStartsLater();
+    void anXEmbedTrayThatStartsLaterTakesTheIconsOver();
+    void theAccessibilityBridgeFollowsTheSession_data();
+    void theAccessibilityBridgeFollowsTheSession();
 
 private:
     void startPanel();
@@ -229,9 +240,9 @@ unsigned long SniTrayTest::menuWindow()
     return 0;
 }
 
-// Every item carries its key's name, its picture for the key's state and the
-// program's name; none offers a menu for the panel to draw. The choice holds
-// for the run: no icon docks in an XEmbed tray that starts later.
+// Every item carries its key's name, its picture for the key's state at the
+// sizes a panel picks from, and the program's name; none names a menu, so
+// that panels ask the program for its own.
 void SniTrayTest::itemsShowEachKeyWithItsPictureAndName()
 {
     startProgramInTray();
@@ -244,16 +255,21 @@ void SniTrayTest::itemsShowEachKeyWithItsPictureAndName()
         QTRY_VERIFY_WITH_TIMEOUT(pictureOf(*m_host->read(item)) == keyPicture(key.offPicture),
                                  itemsTimeoutMs);
         const SniItem read = *m_host->read(item);
+        QCOMPARE(read.category, QString("ApplicationStatus"));
         QCOMPARE(read.id, QString("Kelvo LED"));
         QCOMPARE(read.title, QString("Kelvo LED"));
         QCOMPARE(read.status, QString("Active"));
         QVERIFY(!read.itemIsMenu);
-        QVERIFY2(!m_host->exportsMenu(item, read.menu), qPrintable(read.menu));
+        QVERIFY2(!read.menu, qPrintable(read.menu.value_or(QString())));
+        QList<QSize> sizes;
+        for (const QImage &picture : read.pictures)
+            sizes << picture.size();
+        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+        QCOMPARE(read.pictures.back(), m_pictures.icon(key.offPicture)
+                                           .pixmap(QSize(48, 48), 1.0)
+                                           .toImage()
+                                           .convertToFormat(QImage::Format_ARGB32));
     }
-    startXEmbedTray();
-    QTest::qWait(1000); // the tray's announcement handled
-    QCOMPARE(int(XSession::trayIcons().size()), 0);
-    QCOMPARE(int(m_watcher->registeredItems().size()), 3);
 }
 
 void SniTrayTest::activateTogglesTheKey_data()
@@ -436,5 +452,108 @@ void SniTrayTest::anXEmbedTrayIsPreferredToTheWatcher()
     QCOMPARE(m_program.state(), QProcess::Running);
 }
 
+// At a login the program may start before the panel: its icons wait
+// without a tray, and register as soon as a panel's watcher and host appear.
+void SniTrayTest::itemsRegisterWithAPanelThatStartsLater()
+{
+    m_watcher->stop();
+    m_host.reset();
+    startProgram({}, m_bus->address());
+    QTest::qWait(pastSplashMs);
+    startPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), 3, itemsTimeoutMs);
+    QStringList shown;
+    for (const auto &[name, item] : itemsByName())
+        shown << name;
+    QCOMPARE(shown, (QStringList{"Caps Lock", "Num Lock", "Scroll Lock"}));
+
+    // And they answer as any item does.
+    const QString item = itemsByName()["Num Lock"];
+    QVERIFY(m_host->click(item, "Activate", 10, 10));
+    QTRY_VERIFY(XSession::leds().num);
+}
+
+// An XEmbed tray that starts while the icons are items (a panel that offers
+// both kinds, started after its watcher) takes them over: they dock there,
+// leave the watcher, and the right click over them opens the menu.
+void SniTrayTest::anXEmbedTrayThatStartsLaterTakesTheIconsOver()
+{
+    startProgramInTray();
+    startXEmbedTray();
+    QVERIFY(XSession::waitForTrayIcons(3, itemsTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), 0, itemsTimeoutMs);
+
+    const QPoint icon = XSession::trayIcons().front();
+    XSession::xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+    XSession::xdotool({"click", "3"});
+    QTRY_VERIFY_WITH_TIMEOUT(menuWindow() != 0, XSession::windowManagerTimeoutMs);
+    XSession::xdotool({"key", "Escape"});
+}
+
+void SniTrayTest::theAccessibilityBridgeFollowsTheSession_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addRow("accessibility off") << false;
+    QTest::addRow("accessibility on") << true;
+}
+
+// The toolkit's default session-bus connection is kept off the bus, so the
+// program tells the accessibility bridge the way to its bus itself: only
+// where the session has accessibility on does the program join that bus.
+void SniTrayTest::theAccessibilityBridgeFollowsTheSession()
+{
+    QFETCH(bool, enabled);
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
+    // Its settings in its own memory: the test's bus starts no settings service.
+    environment.insert("GSETTINGS_BACKEND", "memory");
+    launcher.setProcessEnvironment(environment);
+    launcher.start("/usr/libexec/at-spi-bus-launcher", QStringList());
+    QVERIFY(launcher.waitForStarted());
+    const auto stopLauncher = qScopeGuard([&launcher] {
+        launcher.terminate();
+        launcher.waitForFinished();
+    });
+    QDBusConnection session = QDBusConnection::connectToBus(m_bus->address(), "a11y-session");
+    const auto leaveSession = qScopeGuard([] { QDBusConnection::disconnectFromBus("a11y-session"); });
+    QTRY_VERIFY_WITH_TIMEOUT(session.interface()->isServiceRegistered("org.a11y.Bus"), itemsTimeoutMs);
+    // The launcher starts the bus when first asked for its address.
+    const QDBusMessage address = session.call(
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+    QCOMPARE(address.type(), QDBusMessage::ReplyMessage);
+    bool set = false;
+    XSession::run("gdbus", {"call", "--address", m_bus->address(), "--dest", "org.a11y.Bus", "--object-path",
+                            "/org/a11y/bus", "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
+                            "IsEnabled", enabled ? "<true>" : "<false>"},
+                  &set);
+    QVERIFY(set);
+    QDBusMessage state = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                        "org.freedesktop.DBus.Properties", "Get");
+    state << "org.a11y.Status" << "IsEnabled";
+    QCOMPARE(session.call(state).arguments().value(0).value<QDBusVariant>().variant().toBool(), enabled);
+
+    QDBusConnection accessibility = QDBusConnection::connectToBus(address.arguments().first().toString(), "a11y-bus");
+    const auto leaveAccessibility = qScopeGuard([] { QDBusConnection::disconnectFromBus("a11y-bus"); });
+    QVERIFY(accessibility.isConnected());
+    // Past the splash: the strip has been shown, and with it the bridge made.
+    startProgramInTray();
+    const auto programJoined = [&] {
+        for (const QString &name : accessibility.interface()->registeredServiceNames().value()) {
+            if (accessibility.interface()->servicePid(name).value() == uint(m_program.processId()))
+                return true;
+        }
+        return false;
+    };
+    if (enabled) {
+        QTRY_VERIFY_WITH_TIMEOUT(programJoined(), itemsTimeoutMs);
+    } else {
+        QTest::qWait(1000);
+        QVERIFY(!programJoined());
+    }
+}
+
 QTEST_MAIN(SniTrayTest)
 #include "tst_sni_tray.moc"
+
+

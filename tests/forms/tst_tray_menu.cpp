@@ -287,6 +287,12 @@ void TrayMenuTest::menuShowsItsItemsSideBarAndTitles()
     QCOMPARE(shot.pixelColor(x, bar.top()), QColor(225, 225, 0));
     QCOMPARE(shot.pixelColor(x, bar.bottom()), QColor(Qt::black));
     QCOMPARE(menu->sideBarCaption(), QString("Kelvo  LED - ") + MakerSite::shortHost());
+    // The whole caption fits above its margin: the bar cuts what is longer.
+    const int captionLength =
+        QFontMetrics(BarPopupMenu::captionFont()).horizontalAdvance(menu->sideBarCaption());
+    QVERIFY2(captionLength + BarPopupMenu::captionBottomMargin <= bar.height(),
+             qPrintable(QString("%1 + %2 > %3").arg(captionLength)
+                            .arg(BarPopupMenu::captionBottomMargin).arg(bar.height())));
 }
 
 void TrayMenuTest::languageSubmenuHasNoSideBar()

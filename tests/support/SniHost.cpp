@@ -123,11 +123,13 @@ std::optional<SniItem> SniHost::read(const QString &item)
     QVariantMap values;
     reply.arguments().first().value<QDBusArgument>() >> values;
     SniItem read;
+    read.category = values.value(QStringLiteral("Category")).toString();
     read.id = values.value(QStringLiteral("Id")).toString();
     read.title = values.value(QStringLiteral("Title")).toString();
     read.status = values.value(QStringLiteral("Status")).toString();
     read.itemIsMenu = values.value(QStringLiteral("ItemIsMenu")).toBool();
-    read.menu = values.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+    if (values.contains(QStringLiteral("Menu")))
+        read.menu = values.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path();
     read.toolTipTitle = toolTipTitle(values.value(QStringLiteral("ToolTip")).value<QDBusArgument>());
     read.pictures = pictures(values.value(QStringLiteral("IconPixmap")).value<QDBusArgument>());
     return read;
@@ -138,14 +140,5 @@ bool SniHost::click(const QString &item, const QString &method, int x, int y)
     const auto [service, path] = split(item);
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, itemInterface, method);
     message << x << y;
-    return call(message).type() == QDBusMessage::ReplyMessage;
-}
-
-bool SniHost::exportsMenu(const QString &item, const QString &menuPath)
-{
-    const QString service = split(item).first;
-    QDBusMessage message = QDBusMessage::createMethodCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
-                                                          QStringLiteral("GetLayout"));
-    message << 0 << -1 << QStringList();
     return call(message).type() == QDBusMessage::ReplyMessage;
 }

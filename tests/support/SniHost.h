@@ -10,12 +10,13 @@
 
 // What a panel reads of one StatusNotifierItem.
 struct SniItem {
+    QString category;
     QString id;
     QString title;
     QString status;
     QString toolTipTitle;
     bool itemIsMenu = true;
-    QString menu; // the object path of its exported menu
+    std::optional<QString> menu; // the object path of its exported menu, if it names one
     std::vector<QImage> pictures; // IconPixmap, as ARGB32 images
 };
 
@@ -38,8 +39,6 @@ public:
     std::optional<SniItem> read(const QString &item);
     // Calls a method with the pointer's position: Activate, ContextMenu, SecondaryActivate.
     bool click(const QString &item, const QString &method, int x, int y);
-    // Whether the item's menu path answers a DBusMenu layout request.
-    bool exportsMenu(const QString &item, const QString &menuPath);
 
 private:
     QDBusMessage call(const QDBusMessage &message);

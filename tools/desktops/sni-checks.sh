@@ -47,10 +47,11 @@ watcher() {
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
 }
 
-# The watcher's items whose bus connection is the program's process.
+# The watcher's items whose bus connection is the program's process (by
+# their unique or well-known service name).
 program_items() {
     local count=0 service pid
-    for service in $(watcher RegisteredStatusNotifierItems | grep -o ':[0-9.]*/' | tr -d /); do
+    for service in $(watcher RegisteredStatusNotifierItems | grep -o "'[^'/]*/" | tr -d "'/"); do
         pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
             --method org.freedesktop.DBus.GetConnectionUnixProcessID "$service" 2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
         [ "$pid" = "$program_pid" ] && count=$((count + 1))

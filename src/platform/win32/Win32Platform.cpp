@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/QtTrayArea.h"
 #include "platform/win32/Win32Autostart.h"
 #include "platform/win32/Win32Keyboard.h"
 #include "platform/win32/Win32Screen.h"
@@ -15,6 +16,7 @@ std::unique_ptr<Platform> createPlatform()
     platform->windows = std::make_unique<Win32WindowChrome>();
     platform->screen = std::make_unique<Win32Screen>();
     platform->trayHosts.push_back(std::make_unique<Win32TrayHostWatcher>());
+    platform->trayArea = std::make_unique<QtTrayArea>();
     platform->autostart = std::make_unique<Win32Autostart>();
     platform->shell = std::make_unique<Win32Shell>();
     platform->locale = std::make_unique<Win32SystemLocale>();

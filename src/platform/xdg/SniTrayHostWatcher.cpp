@@ -1,12 +1,19 @@
 #include "platform/xdg/SniTrayHostWatcher.h"
 
+#include "platform/xdg/UserSessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 
+namespace {
+
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+} // namespace
+
 SniTrayHostWatcher::SniTrayHostWatcher(QObject *parent)
     : TrayHostWatcher(parent),
-      m_names(new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                      QDBusConnection::sessionBus(),
+      m_names(new QDBusServiceWatcher(watcherService, UserSessionBus::connection(),
                                       QDBusServiceWatcher::WatchForOwnerChange, this))
 {
     connect(m_names, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -14,4 +21,14 @@ SniTrayHostWatcher::SniTrayHostWatcher(QObject *parent)
                 if (!newOwner.isEmpty())
                     announced();
             });
+    // Items are shown only once a host registered, which may come a little
+    // after the watcher itself.
+    UserSessionBus::connection().connect(watcherService, QStringLiteral("/StatusNotifierWatcher"), watcherService,
+                                         QStringLiteral("StatusNotifierHostRegistered"), this,
+                                         SLOT(hostRegistered()));
+}
+
+void SniTrayHostWatcher::hostRegistered()
+{
+    announced();
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/QtTrayIcon.h"
+#include "platform/TrayArea.h"
+
+// A notification area that only the toolkit's own tray icons reach.
+class QtTrayArea final : public TrayArea {
+public:
+    std::unique_ptr<TrayIconBackend> createIcon() override { return std::make_unique<QtTrayIcon>(); }
+};

@@ -1,0 +1,111 @@
+#include "platform/xdg/UserSessionBus.h"
+
+#include <QByteArray>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QString>
+#include <QVariantMap>
+
+#include <mutex>
+
+namespace {
+
+constexpr char busVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+const QString connectionName = QStringLiteral("kelvo-session-bus");
+
+QString &userAddress()
+{
+    static QString address;
+    return address;
+}
+
+constexpr char accessibilityVariable[] = "AT_SPI_BUS_ADDRESS";
+const QString accessibilityService = QStringLiteral("org.a11y.Bus");
+const QString accessibilityPath = QStringLiteral("/org/a11y/bus");
+// A session service that hangs must not hold up the splash for long.
+constexpr int accessibilityTimeoutMs = 500;
+
+QDBusMessage askAccessibilityBus(const QString &interface, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(accessibilityService, accessibilityPath, interface, method);
+    message.setArguments(arguments);
+    return UserSessionBus::connection().call(message, QDBus::Block, accessibilityTimeoutMs);
+}
+
+// The toolkit's bridge looks for the accessibility bus through its default
+// connection, which finds no bus; it takes the address from the environment
+// instead, but then switches itself on whatever the session says. So it is
+// given the address only where the session has accessibility on, as it would
+// have found it itself (it does not follow later changes either way).
+void shareAccessibilityBus()
+{
+    const QDBusConnection bus = UserSessionBus::connection();
+    if (qEnvironmentVariableIsSet(accessibilityVariable) || !bus.isConnected() ||
+        !bus.interface()->isServiceRegistered(accessibilityService))
+        return;
+    const QString status = QStringLiteral("org.a11y.Status");
+    const QDBusMessage states =
+        askAccessibilityBus(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"), {status});
+    if (states.type() != QDBusMessage::ReplyMessage || states.arguments().isEmpty())
+        return;
+    QVariantMap values;
+    states.arguments().first().value<QDBusArgument>() >> values;
+    if (!values.value(QStringLiteral("IsEnabled")).toBool() &&
+        !values.value(QStringLiteral("ScreenReaderEnabled")).toBool())
+        return;
+    const QDBusMessage address = askAccessibilityBus(accessibilityService, QStringLiteral("GetAddress"));
+    if (address.type() == QDBusMessage::ReplyMessage && !address.arguments().isEmpty())
+        qputenv(accessibilityVariable, address.arguments().first().toString().toLocal8Bit());
+}
+
+// Where the bus library looks when the environment names no bus: the user's
+// bus socket in the runtime folder. It never starts a bus for us.
+QString addressOfSession()
+{
+    if (qEnvironmentVariableIsSet(busVariable))
+        return qEnvironmentVariable(busVariable);
+    const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || !QFileInfo(socket).exists())
+        return {};
+    return QStringLiteral("unix:path=") + socket;
+}
+
+} // namespace
+
+// Tried on this toolkit version: nothing makes the default connection before
+// we do; it is made on first use from the address in the environment and
+// kept, failed or not, for the whole run (the bus library also keeps that
+// address for every later session-bus connection of the process, so ours
+// connects by the address itself). Other users of the default connection
+// find no bus either; the accessibility bridge is told the way to its own.
+void UserSessionBus::keepFromToolkit()
+{
+    userAddress() = addressOfSession();
+    const bool wasSet = qEnvironmentVariableIsSet(busVariable);
+    const QByteArray address = qgetenv(busVariable);
+    qputenv(busVariable, "disabled:");
+    QDBusConnection::sessionBus();
+    if (wasSet)
+        qputenv(busVariable, address);
+    else
+        qunsetenv(busVariable);
+    shareAccessibilityBus();
+}
+
+QString UserSessionBus::address()
+{
+    return userAddress();
+}
+
+// Tried once: the session's bus does not move while we run.
+QDBusConnection UserSessionBus::connection()
+{
+    static std::once_flag tried;
+    std::call_once(tried, [] {
+        if (!userAddress().isEmpty())
+            QDBusConnection::connectToBus(userAddress(), connectionName);
+    });
+    return QDBusConnection(connectionName);
+}
