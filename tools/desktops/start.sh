@@ -61,7 +61,7 @@ session_bus() {
 # the check starts it after the program, as at a login where the program's
 # autostart entry wins the race.
 sni_panel() {
-    export KELVO_PANEL_PID= KELVO_PANEL_COMMAND="$*"
+    export KELVO_PANEL_PID='' KELVO_PANEL_COMMAND="$*"
     [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
     spawn panel "$@"
     KELVO_PANEL_PID=$!
