@@ -10,15 +10,22 @@ spawn() {
     pids+=($!)
 }
 
-# Until the window manager announces itself on the root window.
-wait_for_wm() {
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
+# Runs a command until it succeeds, up to TRIES times INTERVAL seconds
+# apart; else says what did not happen.
+until_true() { # TRIES INTERVAL WHAT COMMAND...
+    local tries=$1 interval=$2 what=$3 i
+    shift 3
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep "$interval"
     done
-    echo "with-display: no window manager came up" >&2
+    echo "with-display: $what" >&2
     return 1
 }
+
+wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Until the window manager announces itself on the root window.
+wait_for_wm() { until_true 200 0.05 "no window manager came up" wm_announced; }
 
 wait_for_tray() {
     "$xwait" _NET_SYSTEM_TRAY_S0 10000
@@ -65,14 +72,12 @@ sni_panel() {
     [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
     spawn panel "$@"
     KELVO_PANEL_PID=$!
-    for _ in $(seq 300); do
-        gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
-            --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
-            IsStatusNotifierHostRegistered 2>/dev/null | grep -q true && return 0
-        sleep 0.1
-    done
-    echo "with-display: no StatusNotifierItem host came up" >&2
-    return 1
+    until_true 300 0.1 "no StatusNotifierItem host came up" host_registered
+}
+host_registered() {
+    gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+        IsStatusNotifierHostRegistered 2>/dev/null | grep -q true
 }
 
 # Plasma as its session starts it on X11: kwin without compositing (no GPU
@@ -92,13 +97,9 @@ plasma_session() {
     fi
     sni_panel bash "$here/desktops/plasma-panel.sh" || return 1
     [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
-    for _ in $(seq 200); do
-        xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, [1-9]' && return 0
-        sleep 0.1
-    done
-    echo "with-display: plasmashell's panel did not move to the top" >&2
-    return 1
+    until_true 200 0.1 "plasmashell's panel did not move to the top" panel_at_the_top
 }
+panel_at_the_top() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, [1-9]'; }
 
 # GNOME Shell on X11 with the AppIndicator extension, whose watcher and host
 # take StatusNotifierItems into the top bar. The shell wants a system bus
@@ -120,12 +121,7 @@ gnome_session() {
     rm -f "$runtime/overview-closed"
     sni_panel bash "$here/desktops/gnome-panel.sh" || return 1
     [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
-    for _ in $(seq 300); do
-        [ -e "$runtime/overview-closed" ] && return 0
-        sleep 0.1
-    done
-    echo "with-display: gnome-shell's overview did not close" >&2
-    return 1
+    until_true 300 0.1 "gnome-shell's overview did not close" test -e "$runtime/overview-closed"
 }
 
 start_desktop() {
