@@ -11,7 +11,9 @@ PrevInstance::~PrevInstance() = default;
 QString PrevInstance::LoadInstanceName()
 {
     QFile file(QStringLiteral(":/strings/InstanceName.txt"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read whole in one go: a buffered read would page in the toolkit's
+    // ring buffer for nothing.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     return QString::fromUtf8(file.readAll()).trimmed();
 }

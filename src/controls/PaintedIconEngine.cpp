@@ -25,14 +25,14 @@ void greyOut(QImage &image)
 
 } // namespace
 
-PaintedIconEngine::PaintedIconEngine(PaintFunction paintFunction)
-    : m_paint(std::move(paintFunction))
+PaintedIconEngine::PaintedIconEngine(PaintFunction paintFunction, ReadyFunction ready)
+    : m_paint(std::move(paintFunction)), m_ready(std::move(ready))
 {
 }
 
-QIcon PaintedIconEngine::icon(PaintFunction paintFunction)
+QIcon PaintedIconEngine::icon(PaintFunction paintFunction, ReadyFunction ready)
 {
-    return QIcon(new PaintedIconEngine(std::move(paintFunction)));
+    return QIcon(new PaintedIconEngine(std::move(paintFunction), std::move(ready)));
 }
 
 void PaintedIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
@@ -49,6 +49,22 @@ void PaintedIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode 
 QPixmap PaintedIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
     Q_UNUSED(state);
+    QImage image = picture(size);
+    if (mode == QIcon::Disabled)
+        greyOut(image);
+    return QPixmap::fromImage(std::move(image));
+}
+
+// Drawing a picture pages in the toolkit's whole stroking and curve code, so
+// the sizes the build drew are taken from there.
+QImage PaintedIconEngine::picture(const QSize &size)
+{
+    if (m_ready) {
+        QImage ready = m_ready(size);
+        if (!ready.isNull() && ready.size() == size &&
+            ready.format() == QImage::Format_ARGB32_Premultiplied)
+            return ready;
+    }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const int side = std::min(size.width(), size.height());
@@ -58,9 +74,7 @@ QPixmap PaintedIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::St
         painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
         m_paint(painter, side);
     }
-    if (mode == QIcon::Disabled)
-        greyOut(image);
-    return QPixmap::fromImage(std::move(image));
+    return image;
 }
 
 QList<QSize> PaintedIconEngine::availableSizes(QIcon::Mode, QIcon::State)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIconEngine>
+#include <QImage>
 
 #include <functional>
 
@@ -13,10 +14,14 @@ public:
     // Draws the picture into the square of `side` device pixels at the painter's origin.
     using PaintFunction = std::function<void(QPainter &painter, int side)>;
 
-    explicit PaintedIconEngine(PaintFunction paintFunction);
+    // The picture at `size` device pixels drawn ahead of time, or a null image
+    // where it must be drawn now.
+    using ReadyFunction = std::function<QImage(QSize size)>;
+
+    explicit PaintedIconEngine(PaintFunction paintFunction, ReadyFunction ready = {});
 
     // The usual way in: a QIcon that owns a new engine drawing with `paintFunction`.
-    static QIcon icon(PaintFunction paintFunction);
+    static QIcon icon(PaintFunction paintFunction, ReadyFunction ready = {});
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
                QIcon::State state) override;
@@ -29,5 +34,8 @@ public:
     bool isNull() override;
 
 private:
+    QImage picture(const QSize &size);
+
     PaintFunction m_paint;
+    ReadyFunction m_ready;
 };

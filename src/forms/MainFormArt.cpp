@@ -2,6 +2,7 @@
 
 #include "controls/ImageList.h"
 #include "controls/PaintedIconEngine.h"
+#include "forms/PrerenderedArt.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -26,11 +27,26 @@ const QColor paper(252, 252, 252);
 
 using DrawFunction = std::function<void(QPainter &)>;
 
-QIcon designedIcon(DrawFunction draw)
+DrawFunction preparedDrawing(int picture);
+
+PaintedIconEngine::PaintFunction onGrid(DrawFunction draw)
 {
-    return PaintedIconEngine::icon([draw = std::move(draw)](QPainter &painter, int side) {
+    return [draw = std::move(draw)](QPainter &painter, int side) {
         painter.scale(side / gridUnits, side / gridUnits);
         draw(painter);
+    };
+}
+
+QIcon designedIcon(DrawFunction draw)
+{
+    return PaintedIconEngine::icon(onGrid(std::move(draw)));
+}
+
+// A prepared picture: at the sides the build drew, taken from there.
+QIcon preparedIcon(int picture)
+{
+    return PaintedIconEngine::icon(onGrid(preparedDrawing(picture)), [picture](QSize size) {
+        return prerenderedPicture(picture, size);
     });
 }
 
@@ -212,10 +228,7 @@ void drawKeyState(QPainter &painter, KeyGlyph glyph, const KeyStateLook &look)
     }
 }
 
-QIcon keyStateIcon(KeyGlyph glyph, const KeyStateLook &look)
-{
-    return designedIcon([glyph, look](QPainter &painter) { drawKeyState(painter, glyph, look); });
-}
+
 
 // --- Padlock (program icon and splash) ---------------------------------------------------
 
@@ -250,6 +263,18 @@ void drawPadlock(QPainter &painter)
     keyhole.closeSubpath();
     keyhole.setFillRule(Qt::WindingFill);
     painter.fillPath(keyhole, QColor(90, 40, 0));
+}
+
+// The prepared pictures: 0 to 5 the key states in the image list's order, any
+// other the padlock.
+DrawFunction preparedDrawing(int picture)
+{
+    constexpr KeyGlyph glyphs[] = {KeyGlyph::LetterA, KeyGlyph::DigitNine, KeyGlyph::VerticalArrow};
+    if (picture < 0 || picture >= MainFormArt::ProgramIconPicture)
+        return drawPadlock;
+    const KeyGlyph glyph = glyphs[picture / 2];
+    const KeyStateLook &look = picture % 2 == 0 ? keyOn : keyOff;
+    return [glyph, look](QPainter &painter) { drawKeyState(painter, glyph, look); };
 }
 
 // --- Menu pictures -----------------------------------------------------------------------
@@ -597,17 +622,18 @@ QPixmap drawnSplashBanner(qreal devicePixelRatio)
 
 QIcon programIcon()
 {
-    return designedIcon(drawPadlock);
+    return preparedIcon(ProgramIconPicture);
+}
+
+QImage drawnPreparedPicture(int picture, int side)
+{
+    return designedIcon(preparedDrawing(picture)).pixmap(QSize(side, side)).toImage();
 }
 
 void fillImageList(ImageList &list)
 {
-    list.add(keyStateIcon(KeyGlyph::LetterA, keyOn));
-    list.add(keyStateIcon(KeyGlyph::LetterA, keyOff));
-    list.add(keyStateIcon(KeyGlyph::DigitNine, keyOn));
-    list.add(keyStateIcon(KeyGlyph::DigitNine, keyOff));
-    list.add(keyStateIcon(KeyGlyph::VerticalArrow, keyOn));
-    list.add(keyStateIcon(KeyGlyph::VerticalArrow, keyOff));
+    for (int picture = 0; picture < ProgramIconPicture; ++picture)
+        list.add(preparedIcon(picture));
     list.add(designedIcon(drawOptionsFolder));
     list.add(designedIcon(drawHelp));
     list.add(designedIcon(drawWebPage));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -23,6 +24,17 @@ QPixmap drawnSplashBanner(qreal devicePixelRatio);
 
 // The program's icon: an orange padlock.
 QIcon programIcon();
+
+// The pictures the build draws ahead of time at the sides trays, panels and
+// window lists ask for most, since drawing any picture at run time pages in
+// the toolkit's stroking code: the key states (image list pictures 0 to 5)
+// and the program's icon. Any other size is drawn when it is asked for.
+inline constexpr int ProgramIconPicture = 6;
+inline constexpr int PreparedPictureCount = 7;
+inline constexpr int PreparedSides[] = {16, 22, 24, 32, 48};
+
+// A prepared picture drawn now, `side` device pixels square.
+QImage drawnPreparedPicture(int picture, int side);
 
 // Appends the main window's 15 pictures in index order: 0 to 5 the key states (Caps Lock on
 // and off, then Num Lock, then Scroll Lock), 6 to 14 the menu pictures (6 options, 7 help,

@@ -51,7 +51,9 @@ IniFile::IniFile(QByteArray bytes) : m_bytes(std::move(bytes))
 IniFile IniFile::read(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read whole in one go: a buffered read would page in the toolkit's
+    // ring buffer for nothing.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return IniFile();
     return IniFile(file.readAll());
 }

@@ -1,6 +1,7 @@
 // The main window's painted pictures: every one at tray, menu and high-DPI sizes, the splash.
 #include "controls/ImageList.h"
 #include "forms/MainFormArt.h"
+#include "forms/PrerenderedArt.h"
 
 #include <QtTest>
 
@@ -95,6 +96,8 @@ private slots:
     void splashBanner();
     void splashBannerAsDrawn_data();
     void splashBannerAsDrawn();
+    void preparedPicturesAsDrawn_data();
+    void preparedPicturesAsDrawn();
 };
 
 void MainFormArtTest::pictures_data()
@@ -220,11 +223,47 @@ void MainFormArtTest::splashBannerAsDrawn_data()
 void MainFormArtTest::splashBannerAsDrawn()
 {
     QFETCH(qreal, ratio);
+    // Not drawn now in its place: the build's picture itself.
+    QImage prerendered = prerenderedSplashBanner(ratio);
+    QVERIFY(!prerendered.isNull());
+    prerendered.setDevicePixelRatio(ratio);
     const QPixmap shown = MainFormArt::splashBanner(ratio);
     const QPixmap drawn = MainFormArt::drawnSplashBanner(ratio);
     QCOMPARE(shown.devicePixelRatio(), drawn.devicePixelRatio());
     const QImage::Format format = QImage::Format_ARGB32;
+    QCOMPARE(prerendered.convertToFormat(format), drawn.toImage().convertToFormat(format));
     QCOMPARE(shown.toImage().convertToFormat(format), drawn.toImage().convertToFormat(format));
+}
+
+// The same for the pictures drawn ahead; the icons show them at those sides
+// and draw any other size as before.
+void MainFormArtTest::preparedPicturesAsDrawn_data()
+{
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<int>("side");
+    for (int picture = 0; picture < MainFormArt::PreparedPictureCount; ++picture) {
+        for (const int side : MainFormArt::PreparedSides)
+            QTest::addRow("picture %d at %d", picture, side) << picture << side;
+    }
+}
+
+void MainFormArtTest::preparedPicturesAsDrawn()
+{
+    QFETCH(int, picture);
+    QFETCH(int, side);
+    const QImage prerendered = prerenderedPicture(picture, QSize(side, side));
+    QVERIFY(!prerendered.isNull());
+    const QImage drawn = MainFormArt::drawnPreparedPicture(picture, side);
+    QCOMPARE(prerendered, drawn);
+
+    ImageList list;
+    MainFormArt::fillImageList(list);
+    const QIcon icon = picture == MainFormArt::ProgramIconPicture ? MainFormArt::programIcon()
+                                                                  : list.icon(picture);
+    QCOMPARE(icon.pixmap(QSize(side, side)).toImage(), drawn);
+    const QSize odd(side + 1, side + 1);
+    QVERIFY(prerenderedPicture(picture, odd).isNull());
+    QCOMPARE(icon.pixmap(odd).toImage(), MainFormArt::drawnPreparedPicture(picture, side + 1));
 }
 
 QTEST_MAIN(MainFormArtTest)

@@ -1,11 +1,11 @@
 #include "platform/posix/PosixSingleInstance.h"
 
+#include "platform/posix/FileWatch.h"
 #include "platform/posix/InstanceListener.h"
 #include "platform/posix/LocalSocket.h"
 #include "platform/posix/MessageFrame.h"
 #include "platform/posix/RuntimeFolder.h"
 
-#include <QFile>
 #include <QUrl>
 
 #include <sys/file.h>
@@ -125,9 +125,8 @@ void PosixSingleInstance::startReceiving()
     if (!m_listening.valid() || m_listener)
         return;
     receiveOn(std::move(m_listening));
-    m_watcher = std::make_unique<QFileSystemWatcher>();
-    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this,
-            &PosixSingleInstance::restoreDeletedFiles);
+    m_watcher = std::make_unique<FileWatch>();
+    connect(m_watcher.get(), &FileWatch::changed, this, &PosixSingleInstance::restoreDeletedFiles);
     watchFiles();
 }
 
@@ -170,12 +169,9 @@ bool PosixSingleInstance::relock()
     return true;
 }
 
+// The files as they are now: made anew, they are other files to watch.
 void PosixSingleInstance::watchFiles()
 {
-    const QStringList watched = m_watcher->files();
-    for (const QByteArray *path : {&*m_lockPath, &*m_socketPath}) {
-        const QString file = QFile::decodeName(*path);
-        if (!watched.contains(file))
-            m_watcher->addPath(file);
-    }
+    m_watcher->watch(*m_lockPath);
+    m_watcher->watch(*m_socketPath);
 }

@@ -4,12 +4,12 @@
 #include "platform/posix/UniqueFd.h"
 
 #include <QByteArray>
-#include <QFileSystemWatcher>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
+class FileWatch;
 class InstanceListener;
 
 // The claim is an flock() on "<name>.lock" in the user's private runtime
@@ -42,5 +42,5 @@ private:
     UniqueFd m_lock;
     UniqueFd m_listening; // until startReceiving hands it on
     std::unique_ptr<InstanceListener> m_listener;
-    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    std::unique_ptr<FileWatch> m_watcher;
 };

@@ -1,21 +1,24 @@
 #include "platform/x11/X11Keyboard.h"
 
 #include "platform/x11/X11Native.h"
+#include "platform/x11/X11Properties.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include <sys/uio.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
+// xcb's XKB header names a member "explicit", a keyword of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <X11/extensions/XI2proto.h>
-#include <X11/extensions/XKBproto.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -25,7 +28,7 @@ namespace {
 // the event loop sees changes within a third of the 300 ms tick.
 constexpr qint64 turnLimitMs = 100;
 
-constexpr KeySym keysyms[] = {XK_Caps_Lock, XK_Num_Lock, XK_Scroll_Lock};
+constexpr xcb_keysym_t keysyms[] = {XK_Caps_Lock, XK_Num_Lock, XK_Scroll_Lock};
 const char *indicatorNames[] = {"Caps Lock", "Num Lock", "Scroll Lock"};
 
 std::size_t indexOf(LockKey key)
@@ -42,25 +45,30 @@ bool olderThan(std::uint32_t sequence, std::uint32_t reference)
 
 // Whether any of the key's actions locks a modifier (Caps Lock, Num Lock,
 // or Scroll Lock where the keymap binds it to one).
-bool locksModifiers(XkbDescPtr desc, int keycode)
+bool locksModifiers(const xcb_xkb_action_t *actions, int count)
 {
-    if (!XkbKeyHasActions(desc, keycode))
-        return false;
-    const XkbAction *actions = XkbKeyActionsPtr(desc, keycode);
-    for (int i = 0; i < XkbKeyNumActions(desc, keycode); ++i) {
-        if (actions[i].type == XkbSA_LockMods && actions[i].mods.mask != 0)
+    for (int i = 0; i < count; ++i) {
+        if (actions[i].type == XCB_XKB_SA_TYPE_LOCK_MODS && actions[i].lockmods.mask != 0)
             return true;
     }
     return false;
 }
 
-struct KeyboardDescDeleter {
-    void operator()(XkbDescPtr desc) const { XkbFreeKeyboard(desc, 0, True); }
+// What every XKB event starts with.
+struct XkbEventHeader {
+    std::uint8_t responseType;
+    std::uint8_t xkbType;
+    std::uint16_t sequence;
+    xcb_timestamp_t time;
+    std::uint8_t deviceId;
 };
 
 struct MallocDeleter {
     void operator()(void *p) const { std::free(p); }
 };
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, MallocDeleter>;
 
 // XInput 2 spoken on the toolkit's connection: for its two requests here,
 // its Xlib library would be loaded and kept for the whole run.
@@ -88,7 +96,7 @@ bool speaksXi21(xcb_connection_t *connection)
     request.minor_version = 2;
     const unsigned int sequence = sendXiRequest(connection, X_XIQueryVersion, request, true);
     xcb_generic_error_t *error = nullptr;
-    const std::unique_ptr<xXIQueryVersionReply, MallocDeleter> reply(
+    const ReplyPtr<xXIQueryVersionReply> reply(
         static_cast<xXIQueryVersionReply *>(xcb_wait_for_reply(connection, sequence, &error)));
     std::free(error);
     return reply && (reply->major_version > 2 ||
@@ -115,29 +123,27 @@ void selectRawKeys(xcb_connection_t *connection, std::uint32_t root)
 
 } // namespace
 
-X11Keyboard::X11Keyboard() : display_(x11Display()), connection_(x11Connection())
+X11Keyboard::X11Keyboard() : connection_(x11Connection())
 {
-    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    roundTrips_ += 2; // QueryExtension, UseExtension
-    if (XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor)) {
-        Atom atoms[3];
-        XInternAtoms(display_, const_cast<char **>(indicatorNames), 3, False, atoms);
-        ++roundTrips_;
+    if (useXkb()) {
+        xcb_intern_atom_cookie_t cookies[3];
         for (std::size_t i = 0; i < bindings_.size(); ++i)
-            bindings_[i].indicatorName = atoms[i];
+            cookies[i] = xcb_intern_atom(connection_, false, std::strlen(indicatorNames[i]),
+                                         indicatorNames[i]);
+        ++roundTrips_;
+        for (std::size_t i = 0; i < bindings_.size(); ++i) {
+            const ReplyPtr<xcb_intern_atom_reply_t> reply(
+                xcb_intern_atom_reply(connection_, cookies[i], nullptr));
+            bindings_[i].indicatorName = reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
+        }
         selectXkbEvents();
-    } else {
-        xkbEventBase_ = -1;
     }
     selectRawKeyEvents();
     QCoreApplication::instance()->installNativeEventFilter(this);
-    // Once per pass of the event loop, before it waits and after; cheaper
-    // than a posted call per poll, which costs a wake-up of the loop.
-    const auto *dispatcher = QAbstractEventDispatcher::instance();
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &turn_,
-                     [this] { endOfTurn(); });
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &turn_,
-                     [this] { endOfTurn(); });
+    // Once per pass of the event loop, before it waits; cheaper than a
+    // posted call per poll, which costs a wake-up of the loop.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &turn_, [this] { endOfTurn(); });
 
     readKeymap();
     query(true, true);
@@ -166,14 +172,18 @@ bool X11Keyboard::setLocked(LockKey key, bool on)
     // Lock the modifier where the key has one; a key without (Scroll Lock on
     // the default keymap) only has its indicator. Changing the keymap to give
     // it a modifier would change it for the whole session.
-    bool sent = false;
-    if (binding.modifiers != 0)
-        sent = XkbLockModifiers(display_, XkbUseCoreKbd, binding.modifiers,
-                                on ? binding.modifiers : 0);
-    else if (binding.indicator >= 0)
-        sent = XkbSetNamedIndicator(display_, binding.indicatorName, True, on, False, nullptr);
-    if (!sent)
+    if (binding.modifiers != 0) {
+        const auto mods = static_cast<std::uint8_t>(binding.modifiers);
+        xcb_xkb_latch_lock_state(connection_, XCB_XKB_ID_USE_CORE_KBD, mods, on ? mods : 0, false,
+                                 0, 0, false, 0);
+    } else if (binding.indicator >= 0) {
+        xcb_xkb_set_named_indicator(connection_, XCB_XKB_ID_USE_CORE_KBD,
+                                    XCB_XKB_LED_CLASS_DFLT_XI_CLASS, XCB_XKB_ID_DFLT_XI_ID,
+                                    binding.indicatorName, true, on, false, false, 0, 0, 0, 0, 0,
+                                    0, 0);
+    } else {
         return false;
+    }
 
     // Reading the result back waits for the server, so every other client
     // has seen the change when this returns.
@@ -181,11 +191,10 @@ bool X11Keyboard::setLocked(LockKey key, bool on)
         query(true, false);
         return ((indicators_ >> binding.indicator) & 1u) == static_cast<unsigned>(on);
     }
-    XkbStateRec state{};
     ++roundTrips_;
-    if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success)
-        return false;
-    return (state.locked_mods & binding.modifiers) == (on ? binding.modifiers : 0u);
+    const ReplyPtr<xcb_xkb_get_state_reply_t> state(xcb_xkb_get_state_reply(
+        connection_, xcb_xkb_get_state(connection_, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    return state && (state->lockedMods & binding.modifiers) == (on ? binding.modifiers : 0u);
 }
 
 bool X11Keyboard::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -207,17 +216,17 @@ bool X11Keyboard::nativeEventFilter(const QByteArray &eventType, void *message, 
 
 void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
 {
-    switch (static_cast<const xkbAnyEvent *>(event)->xkbType) {
-    case XkbIndicatorStateNotify: {
-        const auto *notify = static_cast<const xkbIndicatorNotify *>(event);
+    switch (static_cast<const XkbEventHeader *>(event)->xkbType) {
+    case XCB_XKB_INDICATOR_STATE_NOTIFY: {
+        const auto *notify = static_cast<const xcb_xkb_indicator_state_notify_event_t *>(event);
         if (notify->deviceID == coreKeyboard_ && !olderThan(sequence, indicatorsAsOf_))
             indicators_ = notify->state;
         break;
     }
-    case XkbNewKeyboardNotify:
-    case XkbMapNotify:
-    case XkbIndicatorMapNotify:
-    case XkbNamesNotify:
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+    case XCB_XKB_MAP_NOTIFY:
+    case XCB_XKB_INDICATOR_MAP_NOTIFY:
+    case XCB_XKB_NAMES_NOTIFY:
         keymapChanged_ = true;
         break;
     default:
@@ -254,18 +263,41 @@ void X11Keyboard::toggleFromKey(std::size_t keycode)
     }
 }
 
+// Whether the server speaks XKB; its events' code is then known.
+bool X11Keyboard::useXkb()
+{
+    ++roundTrips_;
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection_, &xcb_xkb_id);
+    if (!extension || !extension->present)
+        return false;
+    ++roundTrips_;
+    const ReplyPtr<xcb_xkb_use_extension_reply_t> reply(xcb_xkb_use_extension_reply(
+        connection_,
+        xcb_xkb_use_extension(connection_, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+        nullptr));
+    if (!reply || !reply->supported)
+        return false;
+    xkbEventBase_ = extension->first_event;
+    return true;
+}
+
+// Only the events and details named here change; the toolkit's own
+// selection on the same connection stays as it is.
 void X11Keyboard::selectXkbEvents()
 {
-    const unsigned long all = XkbAllIndicatorsMask;
-    const unsigned long map = XkbKeySymsMask | XkbModifierMapMask;
-    indicatorEvents_ =
-        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbIndicatorStateNotify, all, all) &&
-        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbIndicatorMapNotify, all, all) &&
-        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNamesNotify, XkbIndicatorNamesMask,
-                              XkbIndicatorNamesMask) &&
-        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbMapNotify, map, map) &&
-        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbNKN_KeycodesMask,
-                              XkbNKN_KeycodesMask);
+    const std::uint16_t which = XCB_XKB_EVENT_TYPE_INDICATOR_STATE_NOTIFY |
+                                XCB_XKB_EVENT_TYPE_INDICATOR_MAP_NOTIFY |
+                                XCB_XKB_EVENT_TYPE_NAMES_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY;
+    const std::uint16_t map = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.affectIndicatorState = details.indicatorStateDetails = 0xffffffffu;
+    details.affectIndicatorMap = details.indicatorMapDetails = 0xffffffffu;
+    details.affectNames = details.namesDetails = XCB_XKB_NAME_DETAIL_INDICATOR_NAMES;
+    xcb_xkb_select_events_aux(connection_, XCB_XKB_ID_USE_CORE_KBD, which, 0, 0, map, map,
+                              &details);
+    indicatorEvents_ = true;
 }
 
 void X11Keyboard::selectRawKeyEvents()
@@ -281,7 +313,7 @@ void X11Keyboard::selectRawKeyEvents()
     ++roundTrips_;
     if (!speaksXi21(connection_))
         return;
-    selectRawKeys(connection_, static_cast<std::uint32_t>(DefaultRootWindow(display_)));
+    selectRawKeys(connection_, X11Properties::rootWindow());
     keyEvents_ = true;
 }
 
@@ -299,35 +331,69 @@ void X11Keyboard::readKeymap()
     if (xkbEventBase_ < 0)
         return;
     ++roundTrips_;
-    const std::unique_ptr<XkbDescRec, KeyboardDescDeleter> desc(
-        XkbGetMap(display_, XkbKeySymsMask | XkbModifierMapMask | XkbKeyActionsMask, XkbUseCoreKbd));
-    if (!desc)
+    const ReplyPtr<xcb_xkb_get_map_reply_t> reply(xcb_xkb_get_map_reply(
+        connection_,
+        xcb_xkb_get_map(connection_, XCB_XKB_ID_USE_CORE_KBD,
+                        XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+                            XCB_XKB_MAP_PART_KEY_ACTIONS,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+        nullptr));
+    if (!reply)
         return;
-    coreKeyboard_ = desc->device_spec;
-    for (int keycode = desc->min_key_code; keycode <= desc->max_key_code; ++keycode) {
-        const KeySym *syms = XkbKeySymsPtr(desc.get(), keycode);
-        for (int i = 0; i < XkbKeyNumSyms(desc.get(), keycode); ++i) {
+    coreKeyboard_ = reply->deviceID;
+    xcb_xkb_get_map_map_t map{};
+    xcb_xkb_get_map_map_unpack(xcb_xkb_get_map_map(reply.get()), reply->nTypes, reply->nKeySyms,
+                               reply->nKeyActions, reply->totalActions, reply->totalKeyBehaviors,
+                               reply->virtualMods, reply->totalKeyExplicit,
+                               reply->totalModMapKeys, reply->totalVModMapKeys, reply->present,
+                               &map);
+    std::array<std::uint8_t, 256> modmap{};
+    for (int i = 0; i < reply->totalModMapKeys; ++i)
+        modmap[map.modmap_rtrn[i].keycode] = map.modmap_rtrn[i].mods;
+    // Each key's actions, in keycode order from the first key that has any.
+    std::array<const xcb_xkb_action_t *, 256> actions{};
+    std::array<int, 256> actionCount{};
+    const xcb_xkb_action_t *nextAction = map.acts_rtrn_acts;
+    for (int i = 0; i < reply->nKeyActions; ++i) {
+        const int keycode = reply->firstKeyAction + i;
+        if (keycode >= 256)
+            break;
+        actions[keycode] = nextAction;
+        actionCount[keycode] = map.acts_rtrn_count[i];
+        nextAction += map.acts_rtrn_count[i];
+    }
+    xcb_xkb_key_sym_map_iterator_t keys = xcb_xkb_get_map_map_syms_rtrn_iterator(reply.get(), &map);
+    for (int keycode = reply->firstKeySym; keys.rem > 0 && keycode < 256;
+         ++keycode, xcb_xkb_key_sym_map_next(&keys)) {
+        const xcb_keysym_t *syms = xcb_xkb_key_sym_map_syms(keys.data);
+        const int count = keys.data->nSyms;
+        for (int i = 0; i < count; ++i) {
             for (std::size_t key = 0; key < bindings_.size(); ++key) {
                 if (syms[i] != keysyms[key])
                     continue;
                 bindings_[key].keycodes.set(keycode);
-                bindings_[key].modifiers |= desc->map->modmap[keycode];
+                bindings_[key].modifiers |= modmap[keycode];
             }
         }
         // Only the key's own symbol: one reached with a modifier is another key.
         for (std::size_t key = 0; key < bindings_.size(); ++key) {
-            if (XkbKeyNumSyms(desc.get(), keycode) > 0 &&
-                XkbKeySymEntry(desc.get(), keycode, 0, 0) == keysyms[key] &&
-                !locksModifiers(desc.get(), keycode))
+            if (count > 0 && syms[0] == keysyms[key] &&
+                !locksModifiers(actions[keycode], actionCount[keycode]))
                 bindings_[key].lockless.set(keycode);
         }
     }
-    for (KeyBinding &binding : bindings_) {
-        int index = -1;
-        ++roundTrips_;
-        if (XkbGetNamedIndicator(display_, binding.indicatorName, &index, nullptr, nullptr,
-                                 nullptr))
-            binding.indicator = index;
+    // The three questions go out before the first answer is awaited.
+    xcb_xkb_get_named_indicator_cookie_t cookies[3];
+    for (std::size_t key = 0; key < bindings_.size(); ++key)
+        cookies[key] = xcb_xkb_get_named_indicator(
+            connection_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_LED_CLASS_DFLT_XI_CLASS,
+            XCB_XKB_ID_DFLT_XI_ID, bindings_[key].indicatorName);
+    ++roundTrips_;
+    for (std::size_t key = 0; key < bindings_.size(); ++key) {
+        const ReplyPtr<xcb_xkb_get_named_indicator_reply_t> indicator(
+            xcb_xkb_get_named_indicator_reply(connection_, cookies[key], nullptr));
+        if (indicator && indicator->found && indicator->supported)
+            bindings_[key].indicator = indicator->ndx;
     }
 }
 
@@ -354,19 +420,23 @@ void X11Keyboard::query(bool indicators, bool keys)
     std::optional<xcb_query_keymap_cookie_t> keymap;
     if (keys)
         keymap = xcb_query_keymap(connection_);
-    if (indicators && xkbEventBase_ >= 0) {
-        unsigned state = 0;
-        if (XkbGetIndicatorState(display_, XkbUseCoreKbd, &state) == Success) {
-            indicators_ = state;
-            indicatorsAsOf_ = static_cast<std::uint32_t>(LastKnownRequestProcessed(display_));
+    std::optional<xcb_xkb_get_indicator_state_cookie_t> state;
+    if (indicators && xkbEventBase_ >= 0)
+        state = xcb_xkb_get_indicator_state(connection_, XCB_XKB_ID_USE_CORE_KBD);
+    if (!keymap && !state)
+        return;
+    ++roundTrips_;
+    if (state) {
+        const ReplyPtr<xcb_xkb_get_indicator_state_reply_t> reply(
+            xcb_xkb_get_indicator_state_reply(connection_, *state, nullptr));
+        if (reply) {
+            indicators_ = reply->state;
+            indicatorsAsOf_ = state->sequence;
         }
-        ++roundTrips_;
-    } else if (keymap) {
-        ++roundTrips_;
     }
     if (!keymap)
         return;
-    const std::unique_ptr<xcb_query_keymap_reply_t, MallocDeleter> reply(
+    const ReplyPtr<xcb_query_keymap_reply_t> reply(
         xcb_query_keymap_reply(connection_, *keymap, nullptr));
     if (!reply)
         return;

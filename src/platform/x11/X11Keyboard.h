@@ -10,7 +10,6 @@
 #include <bitset>
 #include <cstdint>
 
-struct _XDisplay;
 struct xcb_connection_t;
 
 // Lock keys through XKB. Toggle states come from the named indicators, held
@@ -42,7 +41,7 @@ private:
         std::bitset<256> keycodes; // every key that produces the keysym
         std::bitset<256> lockless; // keys of the keysym that lock nothing themselves
         unsigned modifiers = 0;    // real modifiers those keys lock
-        unsigned long indicatorName = 0;
+        std::uint32_t indicatorName = 0; // atom
         int indicator = -1;        // bit in the indicator state, -1: none
     };
 
@@ -51,6 +50,7 @@ private:
     void onRawKeyEvent(const void *event, std::uint32_t sequence);
     void toggleFromKey(std::size_t keycode);
 
+    bool useXkb();
     void selectXkbEvents();
     void selectRawKeyEvents();
     void readKeymap();
@@ -58,7 +58,6 @@ private:
     void query(bool indicators, bool keys);
     void endOfTurn();
 
-    _XDisplay *display_;
     xcb_connection_t *connection_;
     int xkbEventBase_ = -1;
     int xiOpcode_ = -1;
