@@ -2,16 +2,20 @@
 # Runs the desktop checks (tests/forms/tst_desktop.cpp) on every desktop
 # that with-display.sh can start, installing each one's Debian packages on
 # demand, and prints a Markdown table of the results. Screenshots go to
-# build/desktops/. On xfce-sni, lxqt-sni and mate-sni the program is given the panel's
-# session bus, and tools/desktops/sni-checks.sh also clicks its tray icons
-# there (in the panel's XEmbed tray where it has one): a second table. Not part of tools/test.sh:
-# it installs a dozen window managers and panels.
+# build/desktops/. On xfce-sni, lxqt-sni, mate-sni, plasma, plasma-sni and gnome the
+# program is given the panel's session bus, and tools/desktops/sni-checks.sh
+# also clicks its tray icons there (in the panel's XEmbed tray where it has
+# one): a second table; then once more with the program started a few seconds
+# before the panel, as at a login: a third. Not part of tools/test.sh: it
+# installs a dozen window managers and panels, Plasma and GNOME Shell among them.
 #
 #   bash tools/desktops.sh [DESKTOP...]     (default: all of them)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
-all=(openbox icewm fluxbox xfce lxpanel tint2 polybar fvwm picom xcompmgr xcompmgr-C jwm awesome i3 xfce-sni lxqt-sni mate-sni)
+all=(openbox icewm fluxbox xfce lxpanel tint2 polybar fvwm picom xcompmgr xcompmgr-C jwm awesome i3 xfce-sni lxqt-sni mate-sni
+     plasma plasma-sni gnome)
+sni=" xfce-sni lxqt-sni mate-sni plasma plasma-sni gnome "
 [ $# -gt 0 ] && desktops=("$@") || desktops=("${all[@]}")
 
 packages_of() {
@@ -23,6 +27,8 @@ packages_of() {
         xfce-sni) echo xfwm4 xfce4-panel dbus libglib2.0-bin ;;
         lxqt-sni) echo openbox lxqt-panel dbus libglib2.0-bin ;;
         mate-sni) echo openbox mate-panel dbus libglib2.0-bin ;;
+        plasma | plasma-sni) echo kwin-x11 plasma-workspace plasma-desktop dbus libglib2.0-bin ;;
+        gnome) echo gnome-shell gnome-shell-extension-appindicator dbus libglib2.0-bin ;;
         lxpanel) echo openbox lxpanel ;;
         tint2) echo openbox tint2 ;;
         polybar) echo openbox polybar fonts-dejavu-core ;;
@@ -80,7 +86,7 @@ sni_checks=(three-icons-shown picture-follows-the-key left-click-toggles
 sni_header="| desktop | tray used |"
 sni_rule="|---|---|"
 for c in "${sni_checks[@]}"; do sni_header+=" ${c//-/ } |"; sni_rule+="---|"; done
-sni_rows=()
+sni_rows=() login_rows=()
 
 header="| desktop |"
 rule="|---|"
@@ -98,14 +104,19 @@ for d in "${desktops[@]}"; do
     row=$(result_row "$d" "$log" '^PASS   : DesktopTest::%s()' '^FAIL!  : DesktopTest::%s()' "${checks[@]}")
     rows+=("$row")
     echo "$row" >&2
-    [[ $d == *-sni ]] || continue
-    log="$shots/$d-sni.log"
-    KELVO_SHOTS="$shots" timeout 180 bash "$root/tools/with-display.sh" --desktop "$d" -- \
-        bash "$root/tools/desktops/sni-checks.sh" "$build/kelvo-led" "$build/Language" >"$log" 2>&1
-    tray=$(sed -n 's/^tray //p' "$log")
-    row=$(result_row "$d | ${tray:-not run}" "$log" '^check %s yes' '^check %s no' "${sni_checks[@]}")
-    sni_rows+=("$row")
-    echo "$row" >&2
+    [[ $sni == *" $d "* ]] || continue
+    # Each run of the checks gives a row: the panel first, then the login order.
+    for order in panel-first program-first; do
+        log="$shots/$d-sni.log" later=
+        [ $order = program-first ] && log="$shots/$d-login-order.log" later=1
+        KELVO_PANEL_LATER=$later KELVO_SHOTS="$shots" timeout 300 bash "$root/tools/with-display.sh" --desktop "$d" -- \
+            bash "$root/tools/desktops/sni-checks.sh" "$build/kelvo-led" "$build/Language" >"$log" 2>&1
+        tray=$(sed -n 's/^tray //p' "$log") count=$(sed -n 's/^icons //p' "$log")
+        [ "${tray:-none}" != none ] && [ "$count" != 3 ] && tray+=" ($count shown)"
+        row=$(result_row "$d | ${tray:-not run}" "$log" '^check %s yes' '^check %s no' "${sni_checks[@]}")
+        if [ $order = panel-first ]; then sni_rows+=("$row"); else login_rows+=("$row"); fi
+        echo "$row" >&2
+    done
 done
 
 echo "$header"
@@ -116,4 +127,10 @@ if [ ${#sni_rows[@]} -gt 0 ]; then
     echo "$sni_header"
     echo "$sni_rule"
     printf '%s\n' "${sni_rows[@]}"
+    echo
+    echo "The program started before the panel:"
+    echo
+    echo "$sni_header"
+    echo "$sni_rule"
+    printf '%s\n' "${login_rows[@]}"
 fi

@@ -4,8 +4,11 @@
 # --desktop xfce-sni, lxqt-sni or mate-sni, which give the panel's session
 # bus, KELVO_PANEL_PID and KELVO_PANEL_COMMAND. The program docks in the
 # panel's XEmbed tray where it has one, else it registers with the watcher:
-# prints "tray xembed|sni|none" for the kind it used, then one
-# "check NAME yes|no" line a check. Screenshots go to KELVO_SHOTS.
+# prints "tray xembed|sni|none" for the kind it used and "icons N" for how
+# many it shows there, then one "check NAME yes|no" line a check. Screenshots go to KELVO_SHOTS.
+# Without KELVO_PANEL_PID (KELVO_PANEL_LATER) the login order: the program
+# starts first and the panel KELVO_PANEL_DELAY seconds (default 4) later.
+# KELVO_TRAY_BAND is the panel's part of the screen (default the top 34 rows).
 #
 #   sni-checks.sh PROGRAM LANGUAGE_FOLDER
 set -u
@@ -14,6 +17,7 @@ shots=${KELVO_SHOTS:-.}
 name=${KELVO_DESKTOP:-sni}
 folder=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-sni-checks.XXXXXX")
 panel=$KELVO_PANEL_PID program_pid=
+band=${KELVO_TRAY_BAND:-1024x34+0+0}
 stop() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
     # A panel this script restarted is its own to stop; the harness stops the first.
@@ -68,24 +72,27 @@ embedded_icons() {
     echo "$count"
 }
 
-# The kind of tray the program's three icons are in, or none.
-tray_kind() {
-    if [ "$(embedded_icons)" = 3 ] && [ "$(program_items)" = 0 ]; then
-        echo xembed
-    elif [ "$(program_items)" = 3 ] && [ "$(embedded_icons)" = 0 ]; then
-        echo sni
+# The kind of tray the program's icons are in and how many it shows there
+# ("xembed 3", "sni 3"), or "none 0" for none or a mix of both kinds.
+tray_icons() {
+    local embedded items
+    embedded=$(embedded_icons) items=$(program_items)
+    if [ "$embedded" -gt 0 ] && [ "$items" = 0 ]; then
+        echo "xembed $embedded"
+    elif [ "$items" -gt 0 ] && [ "$embedded" = 0 ]; then
+        echo "sni $items"
     else
-        echo none
+        echo "none 0"
     fi
 }
-three_icons() { [ "$(tray_kind)" != none ]; }
+three_icons() { [ "$(tray_icons | cut -d' ' -f2)" = 3 ]; }
 
 # The Caps Lock icon is the one orange picture in the panel's band at the
 # top when the key is on: prints its centre, "x y".
 orange_centre() {
-    import -window root -crop 1024x34+0+0 "$folder/band.png" 2>/dev/null &&
+    import -window root -crop "$band" "$folder/band.png" 2>/dev/null &&
         convert "$folder/band.png" txt:- | awk -F'[ ,:()]+' '
-            /^[0-9]/ && $3 > 240 && $4 > 130 && $4 < 200 && $5 < 90 { x += $1; y += $2; n++ }
+            /^[0-9]/ && $3 >= 230 && $4 > 130 && $4 < 200 && $5 < 90 { x += $1; y += $2; n++ }
             END { if (n >= 20) printf "%d %d\n", x / n, y / n; else exit 1 }'
 }
 # Found twice at one place: the panel has laid its icons out.
@@ -93,7 +100,8 @@ orange() {
     local first
     first=$(orange_centre) && sleep 0.3 && [ "$(orange_centre)" = "$first" ]
 }
-no_orange() { ! orange; }
+# The program's icons are in the tray, none of them orange.
+no_orange() { [ "$(tray_icons)" != "none 0" ] && ! orange; }
 
 lock_on() { xset q | grep -q "Caps Lock: *on"; }
 lock_off() { ! lock_on; }
@@ -111,7 +119,7 @@ menu_window() {
     return 1
 }
 
-start_program() { # LANGUAGE
+launch_program() { # LANGUAGE
     rm -rf "${folder:?}/program"
     mkdir -p "$folder/program/Language"
     cp "$program" "$folder/program/kelvo-led"
@@ -120,7 +128,25 @@ start_program() { # LANGUAGE
         "$1" >"$folder/program/VuderAri.xml"
     "$folder/program/kelvo-led" >>"$folder/program.log" 2>&1 &
     program_pid=$!
-    eventually three_icons
+}
+start_program() { # LANGUAGE
+    launch_program "$1" && eventually three_icons
+}
+
+host_registered() { watcher IsStatusNotifierHostRegistered | grep -q true; }
+# Starts the panel and waits (up to 30 seconds: plasmashell is slow) for its host.
+start_panel() { # LOG
+    # shellcheck disable=SC2086
+    $KELVO_PANEL_COMMAND >"$shots/$1.log" 2>&1 &
+    panel=$!
+    for _ in 1 2 3; do eventually host_registered && return 0; done
+    return 1
+}
+# The program first, the panel a few seconds later.
+login_order() {
+    launch_program Korea
+    sleep "${KELVO_PANEL_DELAY:-4}"
+    start_panel "$name-late-panel" && eventually three_icons
 }
 
 # A window's geometry: "x y width height".
@@ -161,22 +187,28 @@ exit_by_mouse() {
 }
 
 gone() { ! kill -0 "$1" 2>/dev/null; }
-same_tray() { [ "$(tray_kind)" = "$kind" ]; }
+same_tray() { [ "$(tray_icons)" = "$kind 3" ]; }
 # A new panel finds the old one by its bus name until the old one has ended.
 restart_panel() {
     kill "$panel" && eventually gone "$panel" || return 1
-    # shellcheck disable=SC2086
-    $KELVO_PANEL_COMMAND >"$shots/$name-restarted-panel.log" 2>&1 &
-    panel=$!
-    # Back in the same kind of tray, and drawn (Caps Lock is on).
+    start_panel "$name-restarted-panel" || return 1
+    # All three back in the same kind of tray, and drawn (Caps Lock is on).
     eventually same_tray && eventually orange
 }
 
 xset -q >/dev/null || { echo "sni-checks: no display" >&2; exit 2; }
 lock_off || xdotool key Caps_Lock
-report three-icons-shown start_program Korea
-kind=$(tray_kind)
+if [ -n "$panel" ]; then
+    report three-icons-shown start_program Korea
+else
+    name=$name-login-order
+    report three-icons-shown login_order
+fi
+# Counted once the icons have settled: a tray that comes up re-adds them.
+sleep 1
+read -r kind count < <(tray_icons)
 echo "tray $kind"
+echo "icons $count"
 xdotool key Caps_Lock
 report picture-follows-the-key eventually orange
 read -r x y < <(orange_centre || echo "0 0")

@@ -10,15 +10,22 @@ spawn() {
     pids+=($!)
 }
 
-# Until the window manager announces itself on the root window.
-wait_for_wm() {
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
+# Runs a command until it succeeds, up to TRIES times INTERVAL seconds
+# apart; else says what did not happen.
+until_true() { # TRIES INTERVAL WHAT COMMAND...
+    local tries=$1 interval=$2 what=$3 i
+    shift 3
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep "$interval"
     done
-    echo "with-display: no window manager came up" >&2
+    echo "with-display: $what" >&2
     return 1
 }
+
+wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Until the window manager announces itself on the root window.
+wait_for_wm() { until_true 200 0.05 "no window manager came up" wm_announced; }
 
 wait_for_tray() {
     "$xwait" _NET_SYSTEM_TRAY_S0 10000
@@ -56,18 +63,65 @@ session_bus() {
 }
 
 # A panel whose StatusNotifierItem host is ready once the watcher says so.
-# KELVO_PANEL_PID and KELVO_PANEL_COMMAND let a check restart it.
+# KELVO_PANEL_PID and KELVO_PANEL_COMMAND let a check restart it. With
+# KELVO_PANEL_LATER set the panel is not started (KELVO_PANEL_PID is empty):
+# the check starts it after the program, as at a login where the program's
+# autostart entry wins the race.
 sni_panel() {
+    export KELVO_PANEL_PID='' KELVO_PANEL_COMMAND="$*"
+    [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
     spawn panel "$@"
-    export KELVO_PANEL_PID=$! KELVO_PANEL_COMMAND="$*"
-    for _ in $(seq 200); do
-        gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
-            --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
-            IsStatusNotifierHostRegistered 2>/dev/null | grep -q true && return 0
-        sleep 0.05
-    done
-    echo "with-display: no StatusNotifierItem host came up" >&2
-    return 1
+    KELVO_PANEL_PID=$!
+    until_true 300 0.1 "no StatusNotifierItem host came up" host_registered
+}
+host_registered() {
+    gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+        IsStatusNotifierHostRegistered 2>/dev/null | grep -q true
+}
+
+# Plasma as its session starts it on X11: kwin without compositing (no GPU
+# here), kded5 with the StatusNotifierWatcher, xembedsniproxy (the XEmbed tray
+# that hands its icons on as StatusNotifierItems) unless told "no-proxy", then
+# plasmashell, its panel (44 pixels high) moved to the top.
+plasma_session() {
+    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+    export KELVO_TRAY_BAND=1024x48+0+0
+    # Four workspaces, as the other desktops have.
+    printf '%s\n' '[Desktops]' Number=4 Rows=1 >"$config/kwinrc"
+    session_bus || return 1
+    KWIN_COMPOSE=N spawn kwin kwin_x11 && wait_for_wm || return 1
+    spawn kded kded5
+    if [ "${1:-}" != no-proxy ]; then
+        spawn xembedsniproxy xembedsniproxy && wait_for_tray || return 1
+    fi
+    sni_panel bash "$here/desktops/plasma-panel.sh" || return 1
+    [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
+    until_true 200 0.1 "plasmashell's panel did not move to the top" panel_at_the_top
+}
+panel_at_the_top() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, [1-9]'; }
+
+# GNOME Shell on X11 with the AppIndicator extension, whose watcher and host
+# take StatusNotifierItems into the top bar. The shell wants a system bus
+# (logind, accounts); a second bus of the harness's own stands in, with none
+# of those services on it.
+gnome_session() {
+    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11 XDG_DATA_HOME=$runtime/data
+    session_bus || return 1
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+        3>"$runtime/system-bus" 4>"$runtime/system-bus.pid" || return 1
+    pids+=("$(cat "$runtime/system-bus.pid")")
+    export DBUS_SYSTEM_BUS_ADDRESS
+    DBUS_SYSTEM_BUS_ADDRESS=$(cat "$runtime/system-bus")
+    # Four fixed workspaces, as the other desktops have.
+    gsettings set org.gnome.shell disable-user-extensions false &&
+        gsettings set org.gnome.shell enabled-extensions "['ubuntu-appindicators@ubuntu.com']" &&
+        gsettings set org.gnome.mutter dynamic-workspaces false &&
+        gsettings set org.gnome.desktop.wm.preferences num-workspaces 4 || return 1
+    rm -f "$runtime/overview-closed"
+    sni_panel bash "$here/desktops/gnome-panel.sh" || return 1
+    [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
+    until_true 300 0.1 "gnome-shell's overview did not close" test -e "$runtime/overview-closed"
 }
 
 start_desktop() {
@@ -114,6 +168,13 @@ start_desktop() {
             '[taskbar]' type=taskbar '[statusnotifier]' alignment=Right type=statusnotifier \
             >"$config/lxqt/panel.conf"
         session_bus && openbox_session && sni_panel lxqt-panel ;;
+    plasma)
+        plasma_session ;;
+    plasma-sni)
+        # No XEmbed tray: the program's icons are StatusNotifierItems.
+        plasma_session no-proxy ;;
+    gnome)
+        gnome_session ;;
     mate-sni)
         # mate-panel's default layout: a top panel with its notification area.
         session_bus && openbox_session && sni_panel mate-panel ;;
