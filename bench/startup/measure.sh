@@ -5,7 +5,7 @@
 # and, where the tests were built, the program in a StatusNotifierItem tray
 # beside its XEmbed figures.
 set -euo pipefail
-build=$1 idle=$2 runs=$3 settle=$4 restarts=$5
+build=$1 idle=$2 runs=$3 settle=$4 restarts=$5 memory_rounds=$6
 watch="$build/bench/startup/xstartwatch"
 xbytes="$build/bench/startup/xbytes"
 bare="$build/bench/startup/bench_bare_tray"
@@ -114,14 +114,21 @@ for name in "${names[@]}"; do
     DISPLAY=${display[$name]:-$DISPLAY} "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes.$name"
 done
 
+# Starts every column's program at once; their PIDs go into the named
+# associative array.
+start_all() {
+    local -n into=$1
+    for name in "${names[@]}"; do
+        # shellcheck disable=SC2086
+        DISPLAY=${display[$name]:-$DISPLAY} ${command[$name]} &
+        into[$name]=$!
+        started+=($!)
+    done
+}
+
 # The three at once for memory, threads and CPU.
 declare -A pid
-for name in "${names[@]}"; do
-    # shellcheck disable=SC2086
-    DISPLAY=${display[$name]:-$DISPLAY} ${command[$name]} &
-    pid[$name]=$!
-    started+=($!)
-done
+start_all pid
 sleep 1
 for name in "${names[@]}"; do echo "$(status_kb "${pid[$name]}" Threads)" >"$work/threads1.$name"; done
 sleep "$settle"
@@ -162,6 +169,20 @@ done
 [ -z "$panel_pid" ] || sni_items=$(awk '{n = $2} END {print n}' "$work/panel.log")
 for name in "${names[@]}"; do kill "${pid[$name]}"; wait "${pid[$name]}" || true; done
 
+# Resident memory moves by some hundred kB from one start to the next, since
+# where each library lands decides which pages the kernel maps around the
+# ones touched: also the median of fresh starts, all at once, read after 10 s.
+for ((round = 0; round < memory_rounds; round++)); do
+    declare -A fresh=()
+    start_all fresh
+    sleep 10
+    for name in "${names[@]}"; do
+        status_kb "${fresh[$name]}" VmRSS >>"$work/rss10.$name"
+        kill "${fresh[$name]}"
+        wait "${fresh[$name]}" || true
+    done
+done
+
 row() { # label unit file-stem [scale]
     local label=$1 unit=$2 stem=$3 scale=${4:-1} values=()
     for name in program bare text sni; do
@@ -181,6 +202,7 @@ row "launch to splash mapped, median of $runs" ms map
 row "the same drawn, unusable font cache" ms nocache
 row "splash drawn to strip drawn, median" ms strip
 row "resident memory after ${settle}+${idle} s" MB rss 1024
+[ "$memory_rounds" -eq 0 ] || row "resident memory at 10 s, median of $memory_rounds" MB rss10 1024
 row "anonymous memory after ${settle}+${idle} s" MB anon 1024
 row "threads 1 s after launch" "" threads1
 row "threads after ${settle}+${idle} s" "" threads

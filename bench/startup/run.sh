@@ -11,9 +11,11 @@
 # XEmbed tray), in a column beside its XEmbed figures.
 #
 #   bench/startup/run.sh [BUILD_DIR] [IDLE_SECONDS] [RUNS] [SETTLE_SECONDS] [RESTARTS]
+#                        [MEMORY_ROUNDS]
 #
 # Idle CPU is read after SETTLE_SECONDS (default 35), once Qt's idle worker
-# threads have ended, since an ended thread's CPU time leaves /proc.
+# threads have ended, since an ended thread's CPU time leaves /proc. Resident
+# memory is also given as the median of MEMORY_ROUNDS (default 5) fresh starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -21,6 +23,7 @@ idle=${2:-60}
 runs=${3:-15}
 settle=${4:-35}
 restarts=${5:-5}
+memory_rounds=${6:-5}
 export XWAIT="$build/tools/xwait"
 exec bash "$root/tools/with-display.sh" -- bash "$root/bench/startup/measure.sh" \
-    "$build" "$idle" "$runs" "$settle" "$restarts"
+    "$build" "$idle" "$runs" "$settle" "$restarts" "$memory_rounds"
