@@ -114,14 +114,21 @@ for name in "${names[@]}"; do
     DISPLAY=${display[$name]:-$DISPLAY} "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes.$name"
 done
 
+# Starts every column's program at once; their PIDs go into the named
+# associative array.
+start_all() {
+    local -n into=$1
+    for name in "${names[@]}"; do
+        # shellcheck disable=SC2086
+        DISPLAY=${display[$name]:-$DISPLAY} ${command[$name]} &
+        into[$name]=$!
+        started+=($!)
+    done
+}
+
 # The three at once for memory, threads and CPU.
 declare -A pid
-for name in "${names[@]}"; do
-    # shellcheck disable=SC2086
-    DISPLAY=${display[$name]:-$DISPLAY} ${command[$name]} &
-    pid[$name]=$!
-    started+=($!)
-done
+start_all pid
 sleep 1
 for name in "${names[@]}"; do echo "$(status_kb "${pid[$name]}" Threads)" >"$work/threads1.$name"; done
 sleep "$settle"
@@ -167,12 +174,7 @@ for name in "${names[@]}"; do kill "${pid[$name]}"; wait "${pid[$name]}" || true
 # ones touched: also the median of fresh starts, all at once, read after 10 s.
 for ((round = 0; round < memory_rounds; round++)); do
     declare -A fresh=()
-    for name in "${names[@]}"; do
-        # shellcheck disable=SC2086
-        DISPLAY=${display[$name]:-$DISPLAY} ${command[$name]} &
-        fresh[$name]=$!
-        started+=($!)
-    done
+    start_all fresh
     sleep 10
     for name in "${names[@]}"; do
         status_kb "${fresh[$name]}" VmRSS >>"$work/rss10.$name"

@@ -32,6 +32,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    prepareToolkit();
     QApplication app(commandLine.argc, commandLine.argv.data());
     // Qt paints large shapes on pooled threads, which would then idle for half
     // a minute; the program paints seldom, so they end as soon as they are done.

@@ -28,3 +28,7 @@ struct Platform {
 
 // Defined once by the backend CMake builds. Needs the application object.
 std::unique_ptr<Platform> createPlatform();
+
+// What the toolkit must not find as it starts; call before the application
+// object is made. createPlatform finishes it.
+void prepareToolkit();

@@ -165,7 +165,9 @@ void ProgramTest::floodOfTrayHostAnnouncements()
     XSession::run(KELVO_MANAGER_FLOOD, {"10000"}, &sent);
     QVERIFY(sent);
     QTest::qWait(1500);
-    QCOMPARE(int(XSession::trayIcons().size()), 3);
+    // The last re-adding may still be docking, and a tree read while the
+    // tray's windows change can fail: asked again until the icons settle.
+    QTRY_COMPARE_WITH_TIMEOUT(int(XSession::trayIcons().size()), 3, 5000);
     endWithAndCheckTheFile(SIGTERM);
 }
 

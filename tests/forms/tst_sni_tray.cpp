@@ -101,6 +101,7 @@ private slots:
     void anXEmbedTrayThatStartsLaterTakesTheIconsOver();
     void theAccessibilityBridgeFollowsTheSession_data();
     void theAccessibilityBridgeFollowsTheSession();
+    void theToolkitKeepsOffTheBusInAKdeSession();
 
 private:
     void startPanel();
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<SniHost> m_host;
     std::unique_ptr<QTemporaryDir> m_folder;
     QProcess m_program;
+    QProcessEnvironment m_session; // variables the desktop's session sets
     QProcess m_xembedTray;
     BrowserStandIn m_browser;
     ImageList m_pictures;
@@ -154,6 +156,7 @@ void SniTrayTest::init()
 {
     XSession::resetLocks();
     m_folder = std::make_unique<QTemporaryDir>();
+    m_session.clear();
 }
 
 void SniTrayTest::cleanup()
@@ -194,6 +197,7 @@ void SniTrayTest::startProgram(const QByteArray &settings, const QString &busAdd
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    environment.insert(m_session);
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
     m_program.start(program);
@@ -553,7 +557,21 @@ void SniTrayTest::theAccessibilityBridgeFollowsTheSession()
     }
 }
 
+// In a KDE session the toolkit loads KDE's platform theme as the
+// application object is made, before the program holds the bus away from the
+// toolkit: an XEmbed tray there still gets the toolkit's XEmbed icons, not
+// its D-Bus items.
+void SniTrayTest::theToolkitKeepsOffTheBusInAKdeSession()
+{
+    m_session.insert("XDG_CURRENT_DESKTOP", "KDE");
+    m_session.insert("KDE_SESSION_VERSION", "5");
+    m_session.insert("KDE_FULL_SESSION", "true");
+    startXEmbedTray();
+    startProgram({}, m_bus->address());
+    QVERIFY(XSession::waitForTrayIcons(3, itemsTimeoutMs));
+    QTest::qWait(1000); // a late registration would show by now
+    QCOMPARE(int(m_watcher->registeredItems().size()), 0);
+}
+
 QTEST_MAIN(SniTrayTest)
 #include "tst_sni_tray.moc"
-
-

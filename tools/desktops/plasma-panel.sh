@@ -3,27 +3,23 @@
 # as the other desktops of desktops.sh have them (the checks look for shadows
 # against the desktop's colour): the default layout puts the panel at the
 # bottom over a photograph, so once plasmashell answers on the bus its
-# scripting interface changes both, again until the work area has shown the
-# panel at the top for two seconds (a layout still loading can put it back,
-# even after it moved). The process is
-# plasmashell itself, so its PID can be killed and waited for.
+# scripting interface changes both, and again whenever the work area shows
+# the panel elsewhere, for as long as plasmashell runs (a layout still
+# loading has put it back after it moved). The process is plasmashell
+# itself, so its PID can be killed and waited for.
+shell=$$
 (
-    top=0
-    for _ in $(seq 120); do
-        gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell \
-            --method org.kde.PlasmaShell.evaluateScript \
-            'panels().forEach(function (p) { p.location = "top"; });
-             desktops().forEach(function (d) {
-                 d.wallpaperPlugin = "org.kde.color";
-                 d.currentConfigGroup = ["Wallpaper", "org.kde.color", "General"];
-                 d.writeConfig("Color", "30,87,120");
-             })' >/dev/null 2>&1
+    while kill -0 "$shell" 2>/dev/null; do
+        xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, [1-9]' ||
+            gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell \
+                --method org.kde.PlasmaShell.evaluateScript \
+                'panels().forEach(function (p) { p.location = "top"; });
+                 desktops().forEach(function (d) {
+                     d.wallpaperPlugin = "org.kde.color";
+                     d.currentConfigGroup = ["Wallpaper", "org.kde.color", "General"];
+                     d.writeConfig("Color", "30,87,120");
+                 })' >/dev/null 2>&1
         sleep 0.5
-        if xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, [1-9]'; then
-            [ $((top += 1)) -ge 4 ] && exit 0
-        else
-            top=0
-        fi
     done
 ) &
 exec plasmashell "$@"

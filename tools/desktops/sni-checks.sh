@@ -14,6 +14,7 @@
 set -u
 program=$1 languages=$2
 shots=${KELVO_SHOTS:-.}
+mkdir -p "$shots"
 name=${KELVO_DESKTOP:-sni}
 folder=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-sni-checks.XXXXXX")
 panel=$KELVO_PANEL_PID program_pid=

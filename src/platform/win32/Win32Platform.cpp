@@ -9,6 +9,8 @@
 #include "platform/win32/Win32TrayHostWatcher.h"
 #include "platform/win32/Win32WindowChrome.h"
 
+void prepareToolkit() {}
+
 std::unique_ptr<Platform> createPlatform()
 {
     auto platform = std::make_unique<Platform>();

@@ -11,9 +11,14 @@
 #include "platform/xdg/UserSessionBus.h"
 #include "platform/xdg/XdgAutostart.h"
 
+void prepareToolkit()
+{
+    UserSessionBus::holdFromToolkit();
+}
+
 std::unique_ptr<Platform> createPlatform()
 {
-    // First, before anything uses the session bus.
+    // First, before anything else uses the session bus.
     UserSessionBus::keepFromToolkit();
     auto platform = std::make_unique<Platform>();
     platform->keyboard = std::make_unique<X11Keyboard>();

@@ -15,10 +15,23 @@ namespace {
 constexpr char busVariable[] = "DBUS_SESSION_BUS_ADDRESS";
 const QString connectionName = QStringLiteral("kelvo-session-bus");
 
+// The user's session bus, and the environment as it was before we held it.
+struct HeldBus {
+    bool held = false;
+    QString address;
+    bool variableWasSet = false;
+    QByteArray variable;
+};
+
+HeldBus &heldBus()
+{
+    static HeldBus bus;
+    return bus;
+}
+
 QString &userAddress()
 {
-    static QString address;
-    return address;
+    return heldBus().address;
 }
 
 constexpr char accessibilityVariable[] = "AT_SPI_BUS_ADDRESS";
@@ -74,21 +87,33 @@ QString addressOfSession()
 
 } // namespace
 
-// Tried on this toolkit version: nothing makes the default connection before
-// we do; it is made on first use from the address in the environment and
-// kept, failed or not, for the whole run (the bus library also keeps that
-// address for every later session-bus connection of the process, so ours
-// connects by the address itself). Other users of the default connection
-// find no bus either; the accessibility bridge is told the way to its own.
+// Tried on this toolkit version: the default connection is made on first use
+// from the address in the environment and kept, failed or not, for the whole
+// run (the bus library also keeps that address for every later session-bus
+// connection of the process, so ours connects by the address itself). In a
+// KDE session its platform theme makes it while the application object is
+// made; elsewhere nothing does before we do. Other users of the default
+// connection find no bus either; the accessibility bridge is told the way to
+// its own.
+void UserSessionBus::holdFromToolkit()
+{
+    HeldBus &bus = heldBus();
+    if (bus.held)
+        return;
+    bus.held = true;
+    bus.address = addressOfSession();
+    bus.variableWasSet = qEnvironmentVariableIsSet(busVariable);
+    bus.variable = qgetenv(busVariable);
+    qputenv(busVariable, "disabled:");
+}
+
 void UserSessionBus::keepFromToolkit()
 {
-    userAddress() = addressOfSession();
-    const bool wasSet = qEnvironmentVariableIsSet(busVariable);
-    const QByteArray address = qgetenv(busVariable);
-    qputenv(busVariable, "disabled:");
+    holdFromToolkit();
     QDBusConnection::sessionBus();
-    if (wasSet)
-        qputenv(busVariable, address);
+    const HeldBus &bus = heldBus();
+    if (bus.variableWasSet)
+        qputenv(busVariable, bus.variable);
     else
         qunsetenv(busVariable);
     shareAccessibilityBus();

@@ -11,12 +11,18 @@
 // whole run.
 namespace UserSessionBus {
 
+// Keeps the user's address and takes it out of the environment, so that
+// what the toolkit loads as its application object is made (KDE's platform
+// theme joins the session bus then) finds no bus. Call before that object is
+// made; keepFromToolkit does it itself when nothing did.
+void holdFromToolkit();
+
 // Leaves the toolkit's default session-bus connection without a bus and
-// keeps the user's address for ours and, in the environment, for the
-// programs we start; where the session has accessibility switched on, tells
-// the toolkit's accessibility bridge the way to its bus. Call once, after the
-// application object is made and before anything in the process uses the
-// session bus or shows a window.
+// puts the user's address back in the environment, for the programs we
+// start; where the session has accessibility switched on, tells the
+// toolkit's accessibility bridge the way to its bus. Call once, after the
+// application object is made and before anything else in the process uses
+// the session bus or shows a window.
 void keepFromToolkit();
 
 // The user's session-bus address; empty when the session has none.
