@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-TrayIcon::TrayIcon(const QString &hint, TrayArea &area, QObject *parent) : QObject(parent), m_area(area)
+TrayIcon::TrayIcon(const QString &name, const QString &hint, TrayArea &area, QObject *parent)
+    : QObject(parent), m_area(area), m_name(name)
 {
     setHint(hint);
 }
@@ -23,7 +24,7 @@ void TrayIcon::setActive(bool active)
     }
     // Made when shown, not before: finding out which tray the desktop has
     // need not hold up the splash.
-    m_tray = m_area.createIcon();
+    m_tray = m_area.createIcon(m_name);
     m_tray->setToolTip(m_toolTip);
     m_tray->setIcon(shownIcon());
     connect(m_tray.get(), &TrayIconBackend::activated, this, &TrayIcon::report);

@@ -18,7 +18,9 @@
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    TrayIcon(const QString &hint, TrayArea &area, QObject *parent = nullptr);
+    // The name tells the tray this icon from the program's others; the hint
+    // is the tooltip, which may change.
+    TrayIcon(const QString &name, const QString &hint, TrayArea &area, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     bool isActive() const { return m_active; }
@@ -52,6 +54,7 @@ private:
     void report(TrayIconBackend::Click click);
 
     TrayArea &m_area;
+    QString m_name;
     std::unique_ptr<TrayIconBackend> m_tray; // while active
     QIcon m_icon;
     QString m_toolTip;

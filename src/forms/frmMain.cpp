@@ -188,7 +188,8 @@ ShadowLabel *TMainForm::createLedLabel(const QString &name, const QString &capti
 
 TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
 {
-    auto *icon = new TrayIcon(hint, *m_platform.trayArea, this);
+    // The hint names the key, in words that stay when the language changes.
+    auto *icon = new TrayIcon(hint, hint, *m_platform.trayArea, this);
     icon->setObjectName(name);
     icon->setTag(nothingShown);
     connect(icon, &TrayIcon::clicked, this,

@@ -6,5 +6,5 @@
 // A notification area that only the toolkit's own tray icons reach.
 class QtTrayArea final : public TrayArea {
 public:
-    std::unique_ptr<TrayIconBackend> createIcon() override { return std::make_unique<QtTrayIcon>(); }
+    std::unique_ptr<TrayIconBackend> createIcon(const QString &) override { return std::make_unique<QtTrayIcon>(); }
 };

@@ -1,8 +1,12 @@
 #include "platform/QtTrayIcon.h"
 
+#include <QCoreApplication>
+#include <QPlatformSurfaceEvent>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
-QtTrayIcon::QtTrayIcon(QObject *parent) : TrayIconBackend(parent), m_tray(new QSystemTrayIcon(this))
+QtTrayIcon::QtTrayIcon(WindowMade windowMade, QObject *parent)
+    : TrayIconBackend(parent), m_tray(new QSystemTrayIcon(this)), m_windowMade(std::move(windowMade))
 {
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
@@ -29,7 +33,24 @@ QtTrayIcon::~QtTrayIcon()
 
 void QtTrayIcon::show()
 {
+    if (!m_windowMade) {
+        m_tray->show();
+        return;
+    }
+    // The toolkit makes the icon's window and docks it within show(): only
+    // then can a window made be told apart as this icon's.
+    qApp->installEventFilter(this);
     m_tray->show();
+    qApp->removeEventFilter(this);
+}
+
+bool QtTrayIcon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::PlatformSurface && watched->isWindowType() &&
+        static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceCreated)
+        m_windowMade(static_cast<QWindow *>(watched));
+    return TrayIconBackend::eventFilter(watched, event);
 }
 
 void QtTrayIcon::hide()

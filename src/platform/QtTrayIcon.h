@@ -2,14 +2,21 @@
 
 #include "platform/TrayIconBackend.h"
 
+#include <functional>
+
 class QSystemTrayIcon;
+class QWindow;
 
 // The toolkit's own tray icon: the shell's notification area on Windows, an
 // XEmbed icon on X11 (which waits for a tray manager if there is none yet).
 class QtTrayIcon final : public TrayIconBackend {
     Q_OBJECT
 public:
-    explicit QtTrayIcon(QObject *parent = nullptr);
+    // Told of each native window the icon makes while it is being shown, as
+    // soon as the window exists: before an XEmbed icon asks the tray to dock it.
+    using WindowMade = std::function<void(QWindow *window)>;
+
+    explicit QtTrayIcon(WindowMade windowMade = {}, QObject *parent = nullptr);
     ~QtTrayIcon() override;
 
     void show() override;
@@ -17,6 +24,10 @@ public:
     void setIcon(const QIcon &icon) override;
     void setToolTip(const QString &text) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QSystemTrayIcon *m_tray;
+    WindowMade m_windowMade;
 };

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -81,6 +82,8 @@ private slots:
     void heldKeyCountsAsOn();
     void tickWithoutChangeTouchesNothing();
     void trayClickTogglesKey();
+    void eachTrayIconHasAWindowClassOfItsOwn_data();
+    void eachTrayIconHasAWindowClassOfItsOwn();
     void otherButtonsDoNotToggle();
     void trayHostRestartBringsShownIconsBack();
     void closeRemovesTheIcons();
@@ -428,6 +431,49 @@ void MainFormTest::trayClickTogglesKey()
     XSession::xdotool({"mousemove", QString::number(icons[0].x()), QString::number(icons[0].y()),
                        "click", "1"});
     QTRY_VERIFY(XSession::leds().scroll);
+}
+
+void MainFormTest::eachTrayIconHasAWindowClassOfItsOwn_data()
+{
+    QTest::addColumn<int>("place"); // right to left
+    QTest::addColumn<QString>("instanceEnd");
+    QTest::addColumn<QString>("classEnd");
+    QTest::addColumn<int>("led");
+    QTest::addRow("Caps Lock") << 2 << "-caps-lock" << " Caps Lock" << 0;
+    QTest::addRow("Num Lock") << 1 << "-num-lock" << " Num Lock" << 1;
+    QTest::addRow("Scroll Lock") << 0 << "-scroll-lock" << " Scroll Lock" << 2;
+}
+
+// A tray that keeps one icon per window class and process (GNOME Shell's
+// AppIndicator extension) must see three classes; each stays the program's
+// own class with the key's name added, and its icon still docks and clicks.
+void MainFormTest::eachTrayIconHasAWindowClassOfItsOwn()
+{
+    QFETCH(int, place);
+    QFETCH(QString, instanceEnd);
+    QFETCH(QString, classEnd);
+    QFETCH(int, led);
+    startStrip();
+    auto unquoted = [](QStringList parts) {
+        for (QString &part : parts)
+            part.remove(QLatin1Char('"'));
+        return parts;
+    };
+    const QStringList program = unquoted(XSession::property(m_form->winId(), "WM_CLASS"));
+    QCOMPARE(program.size(), 2);
+    const XSession::TrayIconWindow icon = XSession::trayIconWindows().at(place);
+    QCOMPARE(unquoted(XSession::property(icon.window, "WM_CLASS")),
+             (QStringList{program[0] + instanceEnd, program[1] + classEnd}));
+
+    XSession::xdotool({"mousemove", QString::number(icon.centre.x()),
+                       QString::number(icon.centre.y()), "click", "1"});
+    auto on = [&] {
+        const XSession::Leds now = XSession::leds();
+        return std::array<bool, 3>{now.caps, now.num, now.scroll};
+    };
+    std::array<bool, 3> expected{};
+    expected[size_t(led)] = true;
+    QTRY_VERIFY(on() == expected);
 }
 
 void MainFormTest::otherButtonsDoNotToggle()

@@ -26,6 +26,7 @@ QString run(const QString &program, const QStringList &arguments, bool *ok)
 namespace {
 
 struct TreeLine {
+    unsigned long window;
     int depth;
     QString text;
     QRect absolute;
@@ -42,7 +43,7 @@ std::vector<TreeLine> windowTree()
 {
     // "     0x600028 (has no name): ()  22x22+1+1  +979+745"
     static const QRegularExpression line(
-        QStringLiteral(R"(^(\s*)0x[0-9a-f]+ .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$)"));
+        QStringLiteral(R"(^(\s*)0x([0-9a-f]+) .*\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$)"));
     std::vector<TreeLine> tree;
     const QStringList lines = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
                                   .split(QLatin1Char('\n'));
@@ -50,21 +51,21 @@ std::vector<TreeLine> windowTree()
         const auto match = line.match(text);
         if (!match.hasMatch())
             continue;
-        tree.push_back({int(match.captured(1).size()), text,
-                        QRect(match.captured(4).toInt(), match.captured(5).toInt(),
-                              match.captured(2).toInt(), match.captured(3).toInt())});
+        tree.push_back({match.captured(2).toULong(nullptr, 16), int(match.captured(1).size()), text,
+                        QRect(match.captured(5).toInt(), match.captured(6).toInt(),
+                              match.captured(3).toInt(), match.captured(4).toInt())});
     }
     return tree;
 }
 
 } // namespace
 
-std::vector<QPoint> trayIcons()
+std::vector<TrayIconWindow> trayIconWindows()
 {
     // Each docked icon is a client window inside a socket window, inside
     // the tray host's panel.
     const std::vector<TreeLine> tree = windowTree();
-    std::vector<QPoint> icons;
+    std::vector<TrayIconWindow> icons;
     for (size_t i = 0; i < tree.size(); ++i) {
         if (!tree[i].text.contains(QStringLiteral("(\"panel\" \"trayer\")")))
             continue;
@@ -75,12 +76,21 @@ std::vector<QPoint> trayIcons()
                 socketDepth = tree[j].depth;
             if (tree[j].depth == socketDepth && j + 1 < tree.size() &&
                 tree[j + 1].depth > socketDepth && tree[j].absolute.width() > 1)
-                icons.push_back(tree[j].absolute.center());
+                icons.push_back({tree[j].absolute.center(), tree[j + 1].window});
         }
     }
-    std::sort(icons.begin(), icons.end(),
-              [](QPoint a, QPoint b) { return a.x() > b.x(); });
+    std::sort(icons.begin(), icons.end(), [](const TrayIconWindow &a, const TrayIconWindow &b) {
+        return a.centre.x() > b.centre.x();
+    });
     return icons;
+}
+
+std::vector<QPoint> trayIcons()
+{
+    std::vector<QPoint> centres;
+    for (const TrayIconWindow &icon : trayIconWindows())
+        centres.push_back(icon.centre);
+    return centres;
 }
 
 bool waitForTrayIcons(int count, int timeoutMs)

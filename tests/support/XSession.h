@@ -28,6 +28,13 @@ QString run(const QString &program, const QStringList &arguments, bool *ok = nul
 // screen coordinates, right to left as the tray shows them.
 std::vector<QPoint> trayIcons();
 
+// The same icons with the program's window docked in each.
+struct TrayIconWindow {
+    QPoint centre;
+    unsigned long window;
+};
+std::vector<TrayIconWindow> trayIconWindows();
+
 // Waits until the tray host shows `count` icons; false on timeout.
 bool waitForTrayIcons(int count, int timeoutMs = 5000);
 

@@ -218,6 +218,9 @@ read -r x y < <(orange_centre || echo "0 0")
 xdotool mousemove "$x" "$y" click 1
 report left-click-toggles eventually lock_off
 report picture-after-left-click eventually no_orange
+# A second click this soon after the first would be a double click, which
+# toggles nothing.
+sleep 1
 xdotool mousemove "$x" "$y" click 1
 eventually lock_on
 report right-click-opens-the-menu-at-the-pointer right_click "$x" "$y" "$name-right-click-korean"
