@@ -108,8 +108,7 @@ lock_on() { xset q | grep -q "Caps Lock: *on"; }
 lock_off() { ! lock_on; }
 
 # The program's menu: a mapped override-redirect window of its own that is
-# neither the strip (a dock) nor an XEmbed icon (xembedsniproxy makes those
-# override-redirect).
+# neither the strip (a dock) nor one of its XEmbed icons.
 menu_window() {
     local window
     for window in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
