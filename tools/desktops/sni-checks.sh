@@ -108,13 +108,15 @@ lock_on() { xset q | grep -q "Caps Lock: *on"; }
 lock_off() { ! lock_on; }
 
 # The program's menu: a mapped override-redirect window of its own that is
-# neither the strip (a dock) nor one of its XEmbed icons.
+# neither the strip (a dock) nor one of its icons docked in a tray (every
+# window of the toolkit has XEmbed information; a docked one has a parent).
 menu_window() {
-    local window
+    local window root
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
     for window in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
         xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
         xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DOCK && continue
-        xprop -id "$window" _XEMBED_INFO 2>/dev/null | grep -q '=' && continue
+        [ $(($(parent_of "$window"))) != $((root)) ] && continue
         echo "$window"
         return 0
     done
