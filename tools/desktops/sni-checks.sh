@@ -108,12 +108,13 @@ lock_on() { xset q | grep -q "Caps Lock: *on"; }
 lock_off() { ! lock_on; }
 
 # The program's menu: a mapped override-redirect window of its own that is
-# not the strip (a dock).
+# neither the strip (a dock) nor one of its XEmbed icons.
 menu_window() {
     local window
     for window in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
         xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
         xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DOCK && continue
+        xprop -id "$window" _XEMBED_INFO 2>/dev/null | grep -q '=' && continue
         echo "$window"
         return 0
     done
