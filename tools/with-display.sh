@@ -15,11 +15,14 @@
 # reserves its space: openbox (with trayer), icewm, fluxbox, xfce (xfwm4 and
 # xfce4-panel), lxpanel, tint2, polybar (these three on openbox), fvwm (with
 # trayer), picom, xcompmgr, xcompmgr-C (compositors with shadows, the last
-# sparing docks, on openbox with trayer), jwm, awesome, i3, and two with a
-# StatusNotifierItem tray whose session bus the command is given (instead of
-# disabled:): xfce-sni (xfce4-panel), lxqt-sni and mate-sni (lxqt-panel and
-# mate-panel on openbox), with KELVO_PANEL_PID and KELVO_PANEL_COMMAND. The command then also sees
-# KELVO_DESKTOP.
+# sparing docks, on openbox with trayer), jwm, awesome, i3, and six with a
+# StatusNotifierItem watcher whose session bus the command is given (instead
+# of disabled:): xfce-sni (xfce4-panel), lxqt-sni and mate-sni (lxqt-panel and
+# mate-panel on openbox), plasma and plasma-sni (KDE Plasma on kwin, with and
+# without xembedsniproxy) and gnome (GNOME Shell with its AppIndicator
+# extension), with KELVO_PANEL_PID and KELVO_PANEL_COMMAND (with
+# KELVO_PANEL_LATER=1 the panel is not started: the command starts it). The
+# command then also sees KELVO_DESKTOP.
 # --two-monitors makes the screen 2304x1024 with two monitors: 1024x768 at
 # the left, the primary 1280x1024 at the right (KELVO_PRIMARY_MONITOR="x y w h").
 set -u
