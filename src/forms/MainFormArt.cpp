@@ -228,8 +228,6 @@ void drawKeyState(QPainter &painter, KeyGlyph glyph, const KeyStateLook &look)
     }
 }
 
-
-
 // --- Padlock (program icon and splash) ---------------------------------------------------
 
 void drawPadlock(QPainter &painter)

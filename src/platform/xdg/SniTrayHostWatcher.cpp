@@ -1,19 +1,14 @@
 #include "platform/xdg/SniTrayHostWatcher.h"
 
+#include "platform/xdg/SniWatcherAddress.h"
 #include "platform/xdg/UserSessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 
-namespace {
-
-const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-
-} // namespace
-
 SniTrayHostWatcher::SniTrayHostWatcher(QObject *parent)
     : TrayHostWatcher(parent),
-      m_names(new QDBusServiceWatcher(watcherService, UserSessionBus::connection(),
+      m_names(new QDBusServiceWatcher(SniWatcherAddress::service, UserSessionBus::connection(),
                                       QDBusServiceWatcher::WatchForOwnerChange, this))
 {
     connect(m_names, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -23,7 +18,7 @@ SniTrayHostWatcher::SniTrayHostWatcher(QObject *parent)
             });
     // Items are shown only once a host registered, which may come a little
     // after the watcher itself.
-    UserSessionBus::connection().connect(watcherService, QStringLiteral("/StatusNotifierWatcher"), watcherService,
+    UserSessionBus::connection().connect(SniWatcherAddress::service, SniWatcherAddress::path, SniWatcherAddress::service,
                                          QStringLiteral("StatusNotifierHostRegistered"), this,
                                          SLOT(hostRegistered()));
 }

@@ -1,5 +1,6 @@
 #include "platform/xdg/SniTrayIcon.h"
 
+#include "platform/xdg/SniWatcherAddress.h"
 #include "platform/xdg/UserSessionBus.h"
 
 #include <QCoreApplication>
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString itemPath = QStringLiteral("/StatusNotifierItem");
 // A watcher that hangs must not hold up the program for long.
 constexpr int watcherTimeoutMs = 500;
@@ -45,10 +44,10 @@ SniTrayIcon::~SniTrayIcon()
 
 bool SniTrayIcon::hostRegistered()
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(watcherService, watcherPath,
+    QDBusMessage get = QDBusMessage::createMethodCall(SniWatcherAddress::service, SniWatcherAddress::path,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
-    get << watcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    get << SniWatcherAddress::service << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusConnection bus = UserSessionBus::connection();
     if (!bus.isConnected())
         return false;
@@ -67,7 +66,7 @@ void SniTrayIcon::show()
                            QDBusConnection::ExportAllProperties);
     bus.registerService(m_service);
     // A panel that restarts comes back with an empty watcher.
-    m_watchers = new QDBusServiceWatcher(watcherService, bus, QDBusServiceWatcher::WatchForRegistration, this);
+    m_watchers = new QDBusServiceWatcher(SniWatcherAddress::service, bus, QDBusServiceWatcher::WatchForRegistration, this);
     connect(m_watchers, &QDBusServiceWatcher::serviceRegistered, this, &SniTrayIcon::registerWithWatcher);
     registerWithWatcher();
 }
@@ -84,7 +83,7 @@ void SniTrayIcon::hide()
 
 void SniTrayIcon::registerWithWatcher()
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
+    QDBusMessage message = QDBusMessage::createMethodCall(SniWatcherAddress::service, SniWatcherAddress::path, SniWatcherAddress::service,
                                                           QStringLiteral("RegisterStatusNotifierItem"));
     message << m_service;
     QDBusConnection(m_service).call(message, QDBus::NoBlock);
