@@ -3,6 +3,7 @@
 #include "platform/LockKey.h"
 
 #include <cstdint>
+#include <functional>
 
 // The lock keys as the whole desktop session sees them.
 class Keyboard {
@@ -19,4 +20,14 @@ public:
     // Sets the key's lock for the session, so that every program follows.
     // False when the system refused.
     virtual bool setLocked(LockKey key, bool on) = 0;
+
+    // Asks to be told, on the toolkit's thread, as soon as any lock key is
+    // toggled, pressed or released. True when the backend will report every
+    // such change, so that the caller need not poll; a backend without such
+    // events returns false and never calls onChange.
+    virtual bool watchChanges(std::function<void()> onChange)
+    {
+        static_cast<void>(onChange);
+        return false;
+    }
 };
