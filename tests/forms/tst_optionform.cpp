@@ -1,5 +1,6 @@
 // The options dialog on a real X server with openbox, opened by the options
 // command and used with the mouse and keyboard (xdotool) as a user would.
+#include "PermissionsHold.h"
 #include "XSession.h"
 
 #include "controls/ColorList.h"
@@ -72,6 +73,8 @@ struct SeenBox {
 class BoxAnswerer : public QObject {
 public:
     std::vector<SeenBox> seen;
+    // Where a picture of each box as the screen shows it goes, if anywhere.
+    QString screenshot;
 
     BoxAnswerer()
     {
@@ -87,6 +90,13 @@ private:
             return;
         m_answered = box;
         seen.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+        if (!screenshot.isEmpty()) {
+            const QRect onScreen = XSession::geometry(box->winId());
+            box->screen()
+                ->grabWindow(0, onScreen.x() - 10, onScreen.y() - 40, onScreen.width() + 20,
+                             onScreen.height() + 50)
+                .save(screenshot);
+        }
         key("Return");
     }
 
@@ -150,6 +160,8 @@ private slots:
     void noTrayIconWarns();
     void autostartOnAndOff();
     void autoStartValueFailureIsReported();
+    void autostartEntryFailureIsReported_data();
+    void autostartEntryFailureIsReported();
     void secondCommandActivatesTheOpenDialog();
     void trayMenuOpensItAndTrayStaysLive();
     void languageFileReachesEveryControl_data();
@@ -225,8 +237,6 @@ void OptionFormTest::useConfigHome(const QString &folder)
 {
     m_config = folder;
     qputenv("XDG_CONFIG_HOME", folder.toUtf8());
-    // Qt reads its settings folder once a run; point it at this case's one.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 
 void OptionFormTest::runOptionsCommand(const std::function<void(TOptionForm &)> &drive)
@@ -611,12 +621,9 @@ void OptionFormTest::autostartOnAndOff()
 
 void OptionFormTest::autoStartValueFailureIsReported()
 {
-    // The maker's settings cannot be written; the autostart folder could be.
-    const QString blocked = m_home->filePath("blocked");
-    QFile blocker(blocked);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocked);
+    // The maker's settings cannot be written (a folder stands in the file's
+    // place); the autostart folder could be.
+    QVERIFY(QDir().mkpath(makerSettings()));
 
     BoxAnswerer answerer;
     runOptionsCommand([&](TOptionForm &form) {
@@ -639,6 +646,66 @@ void OptionFormTest::autoStartValueFailureIsReported()
     QVERIFY(!QFile::exists(XdgAutostart::entryPath()));
     const QRect free = m_platform->screen->primaryWorkArea();
     QTRY_COMPARE(XSession::geometry(m_form->winId()).topLeft(), free.topLeft() + QPoint(40, 10));
+}
+
+void OptionFormTest::autostartEntryFailureIsReported_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("fileInPlace");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("read-only folder, English")
+        << "English" << false
+        << "Kelvo LED could not be set to start with the session: Permission denied.";
+    QTest::addRow("a file in the folder's place, Korean")
+        << "Korea" << true
+        << "Kelvo LED를 세션 시작 시 자동실행하도록 설정하지 못했습니다: Not a directory.";
+}
+
+void OptionFormTest::autostartEntryFailureIsReported()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, fileInPlace);
+    QFETCH(QString, message);
+    store().setValue("Language", language);
+    const QString folder = m_config + "/autostart";
+    if (fileInPlace) {
+        QVERIFY(QDir().mkpath(m_config));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const PermissionsHold asAUser;
+
+    BoxAnswerer answerer;
+    answerer.screenshot = QString("screenshot-autostart-failure-%1.png").arg(language.toLower());
+    runOptionsCommand([&](TOptionForm &form) {
+        clickOn(part<QCheckBox>(form, "cbAutoStart"));
+        QTRY_VERIFY(part<QCheckBox>(form, "cbAutoStart")->isChecked());
+        clickOn(part<FlatButton>(form, "FlatButton7"));
+        QTRY_VERIFY(part<FlatButton>(form, "FlatButton7")->isChecked());
+        clickOn(part<QPushButton>(form, "btnOK"));
+        QTRY_COMPARE(int(answerer.seen.size()), 1);
+        QTRY_VERIFY(!form.isVisible());
+    });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const SeenBox &box = answerer.seen.at(0);
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.title, QString("Kelvo LED"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    // What is true is stored: no autostart; the rest as chosen.
+    QCOMPARE(fromFile("AutoStart"), QVariant(false));
+    QCOMPARE(store().readBoolean("AutoStart"), false);
+    QCOMPARE(QSettings(makerSettings(), QSettings::IniFormat).value("AutoStart").toInt(), 0);
+    QCOMPARE(fromFile("AlignType"), QVariant(7));
+    QVERIFY(!QFile::exists(XdgAutostart::entryPath()));
+    // The next opening shows the truth.
+    runOptionsCommand([&](TOptionForm &form) {
+        QVERIFY(!part<QCheckBox>(form, "cbAutoStart")->isChecked());
+        key("Escape");
+        QTRY_VERIFY(!form.isVisible());
+    });
 }
 
 void OptionFormTest::secondCommandActivatesTheOpenDialog()

@@ -1,6 +1,8 @@
 // The session autostart as freedesktop desktops see it: the entry checked by
 // desktop-file-validate and started by a real launcher (gio launch), and the
 // maker's settings file.
+#include "PermissionsHold.h"
+
 #include "platform/xdg/XdgAutostart.h"
 
 #include <QGuiApplication>
@@ -56,8 +58,10 @@ private slots:
     void entryStartsExactlyTheProgram_data();
     void entryStartsExactlyTheProgram();
     void offRemovesEntryAndIcon();
+    void configHomeNotAbsoluteFallsBackToHome_data();
     void configHomeNotAbsoluteFallsBackToHome();
-    void unwritableAutostartFolderIsIgnored();
+    void unwritableAutostartFolderFails_data();
+    void unwritableAutostartFolderFails();
     void autoStartValue();
     void autoStartValueUnwritableThrows();
 
@@ -81,8 +85,6 @@ void XdgAutostartTest::init()
     qputenv("HOME", m_home->path().toUtf8());
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
     qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toUtf8());
-    // Qt reads its settings folder once; point it at this case's one.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome());
 }
 
 void XdgAutostartTest::entryStartsExactlyTheProgram_data()
@@ -142,27 +144,100 @@ void XdgAutostartTest::offRemovesEntryAndIcon()
     m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"));
 }
 
-void XdgAutostartTest::configHomeNotAbsoluteFallsBackToHome()
+void XdgAutostartTest::configHomeNotAbsoluteFallsBackToHome_data()
 {
-    for (const QByteArray &value : {QByteArray("relative/config"), QByteArray()}) {
-        qputenv("XDG_CONFIG_HOME", value);
-        QCOMPARE(XdgAutostart::entryPath(),
-                 m_home->path() + QStringLiteral("/.config/autostart/VuderARI.desktop"));
-    }
+    QTest::addColumn<QByteArray>("value");
+    QTest::addRow("relative") << QByteArray("relative/config");
+    QTest::addRow("dot") << QByteArray(".");
+    QTest::addRow("empty") << QByteArray();
 }
 
-void XdgAutostartTest::unwritableAutostartFolderIsIgnored()
+void XdgAutostartTest::configHomeNotAbsoluteFallsBackToHome()
 {
-    // A file where the folder should be stops even root.
-    QVERIFY(QDir().mkpath(configHome()));
-    QFile blocker(configHome() + QStringLiteral("/autostart"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.write("not a folder");
-    blocker.close();
+    QFETCH(QByteArray, value);
+    qputenv("XDG_CONFIG_HOME", value);
+    // Run from a folder of its own, where a relative path would land.
+    const QString working = m_home->filePath(QStringLiteral("working"));
+    QVERIFY(QDir().mkpath(working));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    const struct Back {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{before};
 
+    m_autostart.writeAutoStartValue(true);
     m_autostart.setStartsWithSession(true, QStringLiteral("/usr/bin/kelvo-led"));
-    m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"));
-    QCOMPARE(contents(blocker.fileName()), QByteArray("not a folder"));
+
+    const QString fallback = m_home->path() + QStringLiteral("/.config");
+    QCOMPARE(XdgAutostart::entryPath(), fallback + QStringLiteral("/autostart/VuderARI.desktop"));
+    QCOMPARE(XdgAutostart::makerSettingsPath(), fallback + QStringLiteral("/VuderARI.conf"));
+    QVERIFY(QFile::exists(XdgAutostart::entryPath()));
+    QCOMPARE(QSettings(XdgAutostart::makerSettingsPath(), QSettings::IniFormat)
+                 .value("AutoStart")
+                 .toInt(),
+             1);
+    QCOMPARE(QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
+void XdgAutostartTest::unwritableAutostartFolderFails_data()
+{
+    QTest::addColumn<bool>("fileInPlace");
+    QTest::addColumn<bool>("entryThere");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("a file in the folder's place") << true << false << "Not a directory";
+    QTest::addRow("read-only folder") << false << false << "Permission denied";
+    QTest::addRow("read-only folder with an entry") << false << true << "Permission denied";
+}
+
+void XdgAutostartTest::unwritableAutostartFolderFails()
+{
+    QFETCH(bool, fileInPlace);
+    QFETCH(bool, entryThere);
+    QFETCH(QString, reason);
+    const QString folder = configHome() + QStringLiteral("/autostart");
+    const QString program = QStringLiteral("/usr/bin/kelvo-led");
+    if (entryThere)
+        m_autostart.setStartsWithSession(true, program);
+    const QByteArray entryBefore = contents(XdgAutostart::entryPath());
+    if (fileInPlace) {
+        QVERIFY(QDir().mkpath(configHome()));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const struct RestoreMode {
+        QString folder;
+        ~RestoreMode()
+        {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } restore{folder};
+    const PermissionsHold asAUser;
+
+    const auto failure = [&](bool on) {
+        try {
+            m_autostart.setStartsWithSession(on, program);
+        } catch (const std::runtime_error &error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QString();
+    };
+    // On: the reason, and nothing left behind that only the entry would name.
+    QVERIFY2(failure(true).contains(reason), qPrintable(failure(true)));
+    QCOMPARE(contents(XdgAutostart::entryPath()), entryBefore);
+    QCOMPARE(QFile::exists(XdgAutostart::iconPath()), entryThere);
+    // Off: a failure only where an entry stays.
+    const QString offFailure = failure(false);
+    QVERIFY2(entryThere ? offFailure.contains(reason) : offFailure.isEmpty(),
+             qPrintable(offFailure));
+    QCOMPARE(QFile::exists(XdgAutostart::entryPath()), entryThere);
+    if (fileInPlace)
+        QCOMPARE(contents(folder), QByteArray("not a folder"));
 }
 
 void XdgAutostartTest::autoStartValue()
