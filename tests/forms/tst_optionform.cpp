@@ -167,6 +167,7 @@ private slots:
     void languageFileReachesEveryControl_data();
     void languageFileReachesEveryControl();
     void brokenLanguageFileStillOpens();
+    void tooLargeLanguageFileReportedOnce();
 
 private:
     // Runs the options command as the tray menu does; `drive` acts as the
@@ -815,6 +816,28 @@ void OptionFormTest::brokenLanguageFileStillOpens()
     });
     QCOMPARE(int(answerer.seen.size()), 1);
     QCOMPARE(answerer.seen.at(0).text, QString("'big' is not a valid integer value."));
+}
+
+void OptionFormTest::tooLargeLanguageFileReportedOnce()
+{
+    const QString path = m_folder->filePath("Language/English.dat");
+    QVERIFY(QFile::resize(path, 700 * 1000 * 1000));
+    store().setValue("Language", "English");
+    BoxAnswerer answerer;
+    for (int opening = 0; opening < 2; ++opening) {
+        runOptionsCommand([&](TOptionForm &form) {
+            // As without a file: the design texts.
+            QCOMPARE(form.windowTitle(), QString("환경 설정"));
+            key("Escape");
+            QTRY_VERIFY(!form.isVisible());
+        });
+    }
+    QCOMPARE(int(answerer.seen.size()), 1);
+    QCOMPARE(answerer.seen.at(0).text,
+             QString("The language file %1 is larger than 1 MiB. It is not read, and the windows "
+                     "keep the texts they show.")
+                 .arg(path));
+    QCOMPARE(answerer.seen.at(0).icon, QMessageBox::Critical);
 }
 
 QTEST_MAIN(OptionFormTest)
