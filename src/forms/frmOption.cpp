@@ -54,7 +54,8 @@ bool inKorean(const FormStorage &store)
 QString autostartFailure(bool korean, bool on)
 {
     if (korean)
-        return on ? QStringLiteral("Kelvo LED를 세션 시작 시 자동실행하도록 설정하지 못했습니다: %1")
+        return on ? QStringLiteral(
+                        "Kelvo LED를 세션 시작 시 자동실행하도록 설정하지 못했습니다: %1")
                   : QStringLiteral("Kelvo LED의 세션 시작 시 자동실행을 해제하지 못했습니다: %1");
     return on ? QStringLiteral("Kelvo LED could not be set to start with the session: %1")
               : QStringLiteral("Kelvo LED could not be kept from starting with the session: %1");

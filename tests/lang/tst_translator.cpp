@@ -143,8 +143,7 @@ int peakMegabytes()
 // Counts the openings of one file.
 class OpenCounter {
 public:
-    explicit OpenCounter(const QString &path)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit OpenCounter(const QString &path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
     }
@@ -428,9 +427,9 @@ void TranslatorTest::languageFileSizes()
 
     QCOMPARE(m_form->windowTitle(), used ? QString("Translated") : QString("Test form"));
     const bool tooLarge = size > TSLanguage::maxFileSize;
-    const QStringList expected = tooLarge ? QStringList{QString(
-        "The language file %1 is larger than 1 MiB. It is not read, and the windows keep the "
-        "texts they show").arg(path)} : QStringList{};
+    const QString report("The language file %1 is larger than 1 MiB. It is not read, and the "
+                         "windows keep the texts they show");
+    const QStringList expected = tooLarge ? QStringList{report.arg(path)} : QStringList{};
     QCOMPARE(m_reports, expected);
     const int peak = peakMegabytes();
     QVERIFY2(peak > 0 && peak < 100, qPrintable(QString("peak %1 MB").arg(peak)));

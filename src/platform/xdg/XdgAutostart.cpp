@@ -119,8 +119,8 @@ void XdgAutostart::setStartsWithSession(bool on, const QString &programFile)
     }
     const QString icon = iconPath();
     const bool iconWritten = writeIcon(icon);
-    if (const std::optional<QString> failure =
-            writeAtomically(entryPath(), entryContent(programFile, iconWritten ? icon : QString()))) {
+    if (const std::optional<QString> failure = writeAtomically(
+            entryPath(), entryContent(programFile, iconWritten ? icon : QString()))) {
         // Unless an older entry still names it.
         if (iconWritten && !QFileInfo::exists(entryPath()))
             QFile::remove(icon);
