@@ -653,21 +653,32 @@ void OptionFormTest::autostartEntryFailureIsReported_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("fileInPlace");
+    QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("message");
-    QTest::addRow("read-only folder, English")
-        << "English" << false
+    QTest::addRow("on, read-only folder, English")
+        << "English" << false << true
         << "Kelvo LED could not be set to start with the session: Permission denied.";
-    QTest::addRow("a file in the folder's place, Korean")
-        << "Korea" << true
+    QTest::addRow("on, a file in the folder's place, Korean")
+        << "Korea" << true << true
         << "Kelvo LED를 세션 시작 시 자동실행하도록 설정하지 못했습니다: Not a directory.";
+    QTest::addRow("off, read-only folder with the entry, English")
+        << "English" << false << false
+        << "Kelvo LED could not be kept from starting with the session: Permission denied.";
 }
 
+// The user is told, and what is true is stored: the sessions start the
+// program as they did before OK.
 void OptionFormTest::autostartEntryFailureIsReported()
 {
     QFETCH(QString, language);
     QFETCH(bool, fileInPlace);
+    QFETCH(bool, on);
     QFETCH(QString, message);
     store().setValue("Language", language);
+    if (!on) {
+        store().setValue("AutoStart", true);
+        m_platform->autostart->setStartsWithSession(true, programFilePath());
+    }
     const QString folder = m_config + "/autostart";
     if (fileInPlace) {
         QVERIFY(QDir().mkpath(m_config));
@@ -680,10 +691,14 @@ void OptionFormTest::autostartEntryFailureIsReported()
     const PermissionsHold asAUser;
 
     BoxAnswerer answerer;
-    answerer.screenshot = QString("screenshot-autostart-failure-%1.png").arg(language.toLower());
+    if (on)
+        answerer.screenshot =
+            QString("screenshot-autostart-failure-%1.png").arg(language.toLower());
     runOptionsCommand([&](TOptionForm &form) {
-        clickOn(part<QCheckBox>(form, "cbAutoStart"));
-        QTRY_VERIFY(part<QCheckBox>(form, "cbAutoStart")->isChecked());
+        auto *box = part<QCheckBox>(form, "cbAutoStart");
+        QCOMPARE(box->isChecked(), !on);
+        clickOn(box);
+        QTRY_COMPARE(box->isChecked(), on);
         clickOn(part<FlatButton>(form, "FlatButton7"));
         QTRY_VERIFY(part<FlatButton>(form, "FlatButton7")->isChecked());
         clickOn(part<QPushButton>(form, "btnOK"));
@@ -695,15 +710,16 @@ void OptionFormTest::autostartEntryFailureIsReported()
     QCOMPARE(box.text, message);
     QCOMPARE(box.title, QString("Kelvo LED"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    // What is true is stored: no autostart; the rest as chosen.
-    QCOMPARE(fromFile("AutoStart"), QVariant(false));
-    QCOMPARE(store().readBoolean("AutoStart"), false);
-    QCOMPARE(QSettings(makerSettings(), QSettings::IniFormat).value("AutoStart").toInt(), 0);
+    QCOMPARE(fromFile("AutoStart"), QVariant(!on));
+    QCOMPARE(store().readBoolean("AutoStart"), !on);
+    QCOMPARE(QSettings(makerSettings(), QSettings::IniFormat).value("AutoStart").toInt(),
+             on ? 0 : 1);
+    QCOMPARE(QFile::exists(XdgAutostart::entryPath()), !on);
+    // The rest as chosen.
     QCOMPARE(fromFile("AlignType"), QVariant(7));
-    QVERIFY(!QFile::exists(XdgAutostart::entryPath()));
     // The next opening shows the truth.
     runOptionsCommand([&](TOptionForm &form) {
-        QVERIFY(!part<QCheckBox>(form, "cbAutoStart")->isChecked());
+        QCOMPARE(part<QCheckBox>(form, "cbAutoStart")->isChecked(), !on);
         key("Escape");
         QTRY_VERIFY(!form.isVisible());
     });
