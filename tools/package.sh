@@ -27,7 +27,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 flag() { dpkg-buildflags --get "$1"; }
 maps="-ffile-prefix-map=$root=. -ffile-prefix-map=$build=build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF \
-    -DKELVO_DEB_REVISION="$revision" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+    -DKELVO_DEB_PACKAGE=ON -DKELVO_DEB_REVISION="$revision" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     -DCMAKE_C_FLAGS="$(flag CPPFLAGS) $(flag CFLAGS) $maps" \
     -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS) $maps" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)"
