@@ -71,9 +71,27 @@ QByteArray entryContent(const QString &programFile, const QString &icon)
                                   "Comment=Shows the state of Caps Lock, Num Lock and Scroll Lock\n");
     if (!icon.isEmpty())
         text += QStringLiteral("Icon=") + DesktopEntry::escapeString(icon) + QLatin1Char('\n');
+    // Launchers skip an entry whose program is gone (uninstalled).
+    text += QStringLiteral("TryExec=") + DesktopEntry::escapeString(programFile) + QLatin1Char('\n');
     text += QStringLiteral("Exec=") + DesktopEntry::execLine(programFile) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
+}
+
+QString dataHome()
+{
+    return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+// The folders the icon's path makes below the data home (apps, 48x48, hicolor,
+// icons), deepest first, while they are empty; the first that holds anything
+// else stays, with every folder above it.
+void removeEmptyIconFolders()
+{
+    const QString top = dataHome() + QLatin1Char('/');
+    QString folder = QFileInfo(XdgAutostart::iconPath()).absolutePath();
+    while (folder.startsWith(top) && QDir().rmdir(folder))
+        folder = QFileInfo(folder).absolutePath();
 }
 
 } // namespace
@@ -86,8 +104,7 @@ QString XdgAutostart::entryPath()
 
 QString XdgAutostart::iconPath()
 {
-    return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"))
-           + QStringLiteral("/icons/hicolor/48x48/apps/") + entryName + QStringLiteral(".png");
+    return dataHome() + QStringLiteral("/icons/hicolor/48x48/apps/") + entryName + QStringLiteral(".png");
 }
 
 // Where Qt's native settings for the organisation would be, but with the
@@ -115,6 +132,7 @@ void XdgAutostart::setStartsWithSession(bool on, const QString &programFile)
         if (!entry.remove() && QFileInfo(entry).exists())
             throw std::runtime_error(entry.errorString().toStdString());
         QFile::remove(iconPath());
+        removeEmptyIconFolders();
         return;
     }
     const QString icon = iconPath();
