@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <sys/uio.h>
 #include <xcb/xcb.h>
@@ -123,8 +124,9 @@ void selectRawKeys(xcb_connection_t *connection, std::uint32_t root)
 
 } // namespace
 
-X11Keyboard::X11Keyboard() : connection_(x11Connection())
+X11Keyboard::X11Keyboard(Events events) : connection_(x11Connection())
 {
+    const bool watch = events == Events::Watch;
     if (useXkb()) {
         xcb_intern_atom_cookie_t cookies[3];
         for (std::size_t i = 0; i < bindings_.size(); ++i)
@@ -136,9 +138,11 @@ X11Keyboard::X11Keyboard() : connection_(x11Connection())
                 xcb_intern_atom_reply(connection_, cookies[i], nullptr));
             bindings_[i].indicatorName = reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
         }
-        selectXkbEvents();
+        if (watch)
+            selectXkbEvents();
     }
-    selectRawKeyEvents();
+    if (watch)
+        selectRawKeyEvents();
     QCoreApplication::instance()->installNativeEventFilter(this);
     // Once per pass of the event loop, before it waits; cheaper than a
     // posted call per poll, which costs a wake-up of the loop.
@@ -197,6 +201,32 @@ bool X11Keyboard::setLocked(LockKey key, bool on)
     return state && (state->lockedMods & binding.modifiers) == (on ? binding.modifiers : 0u);
 }
 
+// Every change of what keyState reports comes as an indicator, lock-state,
+// keymap or raw key event; without both kinds of event, a poll must ask.
+bool X11Keyboard::watchChanges(std::function<void()> onChange)
+{
+    if (!indicatorEvents_ || !keyEvents_)
+        return false;
+    onChange_ = std::move(onChange);
+    return true;
+}
+
+// Told once the events in hand are all read, outside the event filter, where
+// a tick may talk to the server and redraw: one notice for a burst.
+void X11Keyboard::changed()
+{
+    if (!onChange_ || changePending_)
+        return;
+    changePending_ = true;
+    QMetaObject::invokeMethod(
+        &turn_,
+        [this] {
+            changePending_ = false;
+            onChange_();
+        },
+        Qt::QueuedConnection);
+}
+
 bool X11Keyboard::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
@@ -210,6 +240,7 @@ bool X11Keyboard::nativeEventFilter(const QByteArray &eventType, void *message, 
             onRawKeyEvent(event, event->full_sequence);
     } else if (type == XCB_MAPPING_NOTIFY) {
         keymapChanged_ = true;
+        changed();
     }
     return false;
 }
@@ -219,8 +250,18 @@ void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
     switch (static_cast<const XkbEventHeader *>(event)->xkbType) {
     case XCB_XKB_INDICATOR_STATE_NOTIFY: {
         const auto *notify = static_cast<const xcb_xkb_indicator_state_notify_event_t *>(event);
-        if (notify->deviceID == coreKeyboard_ && !olderThan(sequence, indicatorsAsOf_))
+        if (notify->deviceID != coreKeyboard_)
+            break;
+        if (!olderThan(sequence, indicatorsAsOf_))
             indicators_ = notify->state;
+        changed();
+        break;
+    }
+    case XCB_XKB_STATE_NOTIFY: {
+        // The toolkit's selection brings every modifier change; only locks count.
+        const auto *notify = static_cast<const xcb_xkb_state_notify_event_t *>(event);
+        if (notify->deviceID == coreKeyboard_ && (notify->changed & XCB_XKB_STATE_PART_MODIFIER_LOCK))
+            changed();
         break;
     }
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
@@ -228,6 +269,7 @@ void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
     case XCB_XKB_INDICATOR_MAP_NOTIFY:
     case XCB_XKB_NAMES_NOTIFY:
         keymapChanged_ = true;
+        changed();
         break;
     default:
         break;
@@ -243,11 +285,23 @@ void X11Keyboard::onRawKeyEvent(const void *event, std::uint32_t sequence)
         return;
     const bool press = raw->evtype == XI_RawKeyPress;
     const bool newPress = press && !pressed_[raw->detail];
+    // A repeat of a held key changes nothing; any other key is not watched.
+    if (pressed_[raw->detail] != press && (keymapChanged_ || isLockKey(raw->detail)))
+        changed();
     pressed_.set(raw->detail, press);
     if (!olderThan(sequence, keysAsOf_))
         down_.set(raw->detail, press);
     if (newPress)
         toggleFromKey(raw->detail);
+}
+
+bool X11Keyboard::isLockKey(std::size_t keycode) const
+{
+    for (const KeyBinding &binding : bindings_) {
+        if (binding.keycodes[keycode])
+            return true;
+    }
+    return false;
 }
 
 void X11Keyboard::toggleFromKey(std::size_t keycode)
@@ -285,13 +339,15 @@ bool X11Keyboard::useXkb()
 // selection on the same connection stays as it is.
 void X11Keyboard::selectXkbEvents()
 {
-    const std::uint16_t which = XCB_XKB_EVENT_TYPE_INDICATOR_STATE_NOTIFY |
+    const std::uint16_t which = XCB_XKB_EVENT_TYPE_STATE_NOTIFY |
+                                XCB_XKB_EVENT_TYPE_INDICATOR_STATE_NOTIFY |
                                 XCB_XKB_EVENT_TYPE_INDICATOR_MAP_NOTIFY |
                                 XCB_XKB_EVENT_TYPE_NAMES_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                                 XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY;
     const std::uint16_t map = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
     xcb_xkb_select_events_details_t details{};
     details.affectNewKeyboard = details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.affectState = details.stateDetails = XCB_XKB_STATE_PART_MODIFIER_LOCK;
     details.affectIndicatorState = details.indicatorStateDetails = 0xffffffffu;
     details.affectIndicatorMap = details.indicatorMapDetails = 0xffffffffu;
     details.affectNames = details.namesDetails = XCB_XKB_NAME_DETAIL_INDICATOR_NAMES;
