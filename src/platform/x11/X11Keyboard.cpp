@@ -158,7 +158,12 @@ X11Keyboard::~X11Keyboard() = default;
 std::uint16_t X11Keyboard::keyState(LockKey key)
 {
     refresh();
-    const KeyBinding &binding = bindings_[indexOf(key)];
+    return word(indexOf(key));
+}
+
+std::uint16_t X11Keyboard::word(std::size_t key) const
+{
+    const KeyBinding &binding = bindings_[key];
     std::uint16_t word = 0;
     if (binding.indicator >= 0 && ((indicators_ >> binding.indicator) & 1u))
         word |= toggledBit;
@@ -211,17 +216,34 @@ bool X11Keyboard::watchChanges(std::function<void()> onChange)
     return true;
 }
 
-// Told once the events in hand are all read, outside the event filter, where
-// a tick may talk to the server and redraw: one notice for a burst.
-void X11Keyboard::changed()
+std::array<std::uint16_t, 3> X11Keyboard::words() const
 {
-    if (!onChange_ || changePending_)
+    return {word(0), word(1), word(2)};
+}
+
+// Told once the events in hand are all read, outside the event filter, where
+// a tick may talk to the server and redraw: one notice for a burst. A keymap
+// event alone is told only if the keys read otherwise on the new keymap:
+// the server also sends them when another keyboard of the session is used.
+void X11Keyboard::changed(Change change)
+{
+    if (!onChange_)
+        return;
+    if (change == Change::State)
+        stateChanged_ = true;
+    if (changePending_)
         return;
     changePending_ = true;
+    wordsBefore_ = words();
     QMetaObject::invokeMethod(
         &turn_,
         [this] {
             changePending_ = false;
+            if (!std::exchange(stateChanged_, false)) {
+                refresh();
+                if (words() == wordsBefore_)
+                    return;
+            }
             onChange_();
         },
         Qt::QueuedConnection);
@@ -240,7 +262,7 @@ bool X11Keyboard::nativeEventFilter(const QByteArray &eventType, void *message, 
             onRawKeyEvent(event, event->full_sequence);
     } else if (type == XCB_MAPPING_NOTIFY) {
         keymapChanged_ = true;
-        changed();
+        changed(Change::Keymap);
     }
     return false;
 }
@@ -254,14 +276,14 @@ void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
             break;
         if (!olderThan(sequence, indicatorsAsOf_))
             indicators_ = notify->state;
-        changed();
+        changed(Change::State);
         break;
     }
     case XCB_XKB_STATE_NOTIFY: {
         // The toolkit's selection brings every modifier change; only locks count.
         const auto *notify = static_cast<const xcb_xkb_state_notify_event_t *>(event);
         if (notify->deviceID == coreKeyboard_ && (notify->changed & XCB_XKB_STATE_PART_MODIFIER_LOCK))
-            changed();
+            changed(Change::State);
         break;
     }
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
@@ -269,7 +291,7 @@ void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
     case XCB_XKB_INDICATOR_MAP_NOTIFY:
     case XCB_XKB_NAMES_NOTIFY:
         keymapChanged_ = true;
-        changed();
+        changed(Change::Keymap);
         break;
     default:
         break;
@@ -285,9 +307,14 @@ void X11Keyboard::onRawKeyEvent(const void *event, std::uint32_t sequence)
         return;
     const bool press = raw->evtype == XI_RawKeyPress;
     const bool newPress = press && !pressed_[raw->detail];
-    // A repeat of a held key changes nothing; any other key is not watched.
-    if (pressed_[raw->detail] != press && (keymapChanged_ || isLockKey(raw->detail)))
-        changed();
+    // A repeat of a held key changes nothing; other keys are not watched,
+    // unless a new keymap may make a lock key of them.
+    if (pressed_[raw->detail] != press) {
+        if (isLockKey(raw->detail))
+            changed(Change::State);
+        else if (keymapChanged_)
+            changed(Change::Keymap);
+    }
     pressed_.set(raw->detail, press);
     if (!olderThan(sequence, keysAsOf_))
         down_.set(raw->detail, press);

@@ -55,8 +55,12 @@ private:
     void onXkbEvent(const void *event, std::uint32_t sequence);
     void onRawKeyEvent(const void *event, std::uint32_t sequence);
     void toggleFromKey(std::size_t keycode);
+    enum class Change { State, Keymap };
+
+    std::uint16_t word(std::size_t key) const;
+    std::array<std::uint16_t, 3> words() const;
     bool isLockKey(std::size_t keycode) const;
-    void changed();
+    void changed(Change change);
 
     bool useXkb();
     void selectXkbEvents();
@@ -91,4 +95,6 @@ private:
 
     std::function<void()> onChange_;
     bool changePending_ = false; // one notice for a burst of events
+    bool stateChanged_ = false;  // in this burst, not only the keymap
+    std::array<std::uint16_t, 3> wordsBefore_{};
 };
