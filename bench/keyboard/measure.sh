@@ -66,11 +66,15 @@ idle_phase() {
     local names=("$@")
     sleep "$settle"
     declare -A main0 all0
-    for n in "${names[@]}"; do main0[$n]=$(runs_main "${pid[$n]}"); all0[$n]=$(runs_all "${pid[$n]}"); done
-    sleep "$idle"
     for n in "${names[@]}"; do
-        awk -v a="$(runs_main "${pid[$n]}")" -v b="${main0[$n]}" -v s="$idle" 'BEGIN {printf "%.2f\n", (a - b) / s}' >"$work/wake.$n"
-        awk -v a="$(runs_all "${pid[$n]}")" -v b="${all0[$n]}" -v s="$idle" 'BEGIN {printf "%.2f\n", (a - b) / s}' >"$work/wakeall.$n"
+        main0[$n]=$(runs_main "${pid[$n]}")
+        all0[$n]=$(runs_all "${pid[$n]}")
+    done
+    sleep "$idle"
+    per_second() { awk -v a="$1" -v b="$2" -v s="$idle" 'BEGIN {printf "%.2f\n", (a - b) / s}'; }
+    for n in "${names[@]}"; do
+        per_second "$(runs_main "${pid[$n]}")" "${main0[$n]}" >"$work/wake.$n"
+        per_second "$(runs_all "${pid[$n]}")" "${all0[$n]}" >"$work/wakeall.$n"
     done
 }
 idle_phase program bare text
@@ -82,11 +86,11 @@ if [ -n "$baseline" ]; then
     stop "${pid[baseline]}"
 fi
 
-echo "lock key events, $cycles cycles a key (press: the lock goes on; release after held: it goes off;"
-echo "strip and icon: median/worst ms from the key event to the window's first damage; requests and"
-echo "bytes: mean per event, all the program sent until 150 ms after the repaints)"
+echo "lock key events, $cycles cycles a key (press: the lock goes on; release after held: it goes"
+echo "off; strip and icon: median/worst ms from the key event to the window's first damage;"
+echo "requests and bytes: mean per event, all the program sent until 150 ms after the repaints)"
 for name in "${names[@]}"; do
-    echo "  $name ($(git -C "${from[$name]}" rev-parse --short HEAD 2>/dev/null || echo "${from[$name]}"))"
+    echo "  $name (${from[$name]})"
     cat "$work"/press."$name".* | sed 's/^/    /'
 done
 printf "idle wake-ups a second over %s s (after %s s):\n" "$idle" "$settle"

@@ -90,7 +90,8 @@ static void find(Window window, int depth, long pid, const char *iconEnd)
             if (depth == 0 && XGetWindowAttributes(dpy, child, &attributes) &&
                 attributes.override_redirect && attributes.map_state == IsViewable)
                 strip = child;
-            if (XGetClassHint(dpy, child, &hint) && hint.res_name && endsWith(hint.res_name, iconEnd))
+            if (XGetClassHint(dpy, child, &hint) && hint.res_name &&
+                endsWith(hint.res_name, iconEnd))
                 icon = child;
             XFree(hint.res_name);
             XFree(hint.res_class);

@@ -250,7 +250,8 @@ void X11KeyboardTest::noticeFollowsEveryChange_data()
     QTest::addRow("Scroll Lock by key") << LockKey::Scroll << QStringLiteral("Scroll_Lock") << true;
     QTest::addRow("Caps Lock by XKB") << LockKey::Caps << QStringLiteral("Caps_Lock") << false;
     QTest::addRow("Num Lock by XKB") << LockKey::Num << QStringLiteral("Num_Lock") << false;
-    QTest::addRow("Scroll Lock by XKB") << LockKey::Scroll << QStringLiteral("Scroll_Lock") << false;
+    QTest::addRow("Scroll Lock by XKB")
+        << LockKey::Scroll << QStringLiteral("Scroll_Lock") << false;
 }
 
 // Each step changes what keyState reports, and a notice comes after the

@@ -171,7 +171,8 @@ void lockByXkb(const QString &keysym, bool on)
         sent = XkbLockModifiers(display, XkbUseCoreKbd, modifiers, on ? modifiers : 0);
     } else {
         // "Scroll_Lock" names the indicator "Scroll Lock".
-        const QByteArray name = QString(keysym).replace(QLatin1Char('_'), QLatin1Char(' ')).toLatin1();
+        const QByteArray name =
+            QString(keysym).replace(QLatin1Char('_'), QLatin1Char(' ')).toLatin1();
         sent = XkbSetNamedIndicator(display, XInternAtom(display, name.constData(), False), True,
                                     on, False, nullptr);
     }

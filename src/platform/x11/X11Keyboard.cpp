@@ -282,7 +282,8 @@ void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
     case XCB_XKB_STATE_NOTIFY: {
         // The toolkit's selection brings every modifier change; only locks count.
         const auto *notify = static_cast<const xcb_xkb_state_notify_event_t *>(event);
-        if (notify->deviceID == coreKeyboard_ && (notify->changed & XCB_XKB_STATE_PART_MODIFIER_LOCK))
+        if (notify->deviceID == coreKeyboard_ &&
+            (notify->changed & XCB_XKB_STATE_PART_MODIFIER_LOCK))
             changed(Change::State);
         break;
     }
