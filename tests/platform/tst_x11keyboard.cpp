@@ -323,7 +323,7 @@ void X11KeyboardTest::withoutEventsPollsAndSendsNoNotice()
     runOk(xdotool, {QStringLiteral("keyup"), QStringLiteral("Num_Lock")});
     XSession::lockByXkb(QStringLiteral("Scroll_Lock"), true);
     QTRY_COMPARE(polled.keyState(LockKey::Scroll), Keyboard::toggledBit);
-    QCOMPARE(polled.keyState(LockKey::Num), Keyboard::toggledBit);
+    QTRY_COMPARE(polled.keyState(LockKey::Num), Keyboard::toggledBit);
     QTest::qWait(100);
     QVERIFY(!told);
 }

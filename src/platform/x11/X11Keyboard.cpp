@@ -290,8 +290,12 @@ void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
     case XCB_XKB_MAP_NOTIFY:
     case XCB_XKB_INDICATOR_MAP_NOTIFY:
-    case XCB_XKB_NAMES_NOTIFY:
         keymapChanged_ = true;
+        changed(Change::Keymap);
+        break;
+    case XCB_XKB_NAMES_NOTIFY:
+        // Also sent for each indicator set by name (Scroll Lock's toggle).
+        indicatorNamesChanged_ = true;
         changed(Change::Keymap);
         break;
     default:
@@ -466,7 +470,14 @@ void X11Keyboard::readKeymap()
                 bindings_[key].lockless.set(keycode);
         }
     }
-    // The three questions go out before the first answer is awaited.
+    readIndicators();
+}
+
+// Where the named indicators are; the three questions go out before the
+// first answer is awaited.
+void X11Keyboard::readIndicators()
+{
+    indicatorNamesChanged_ = false;
     xcb_xkb_get_named_indicator_cookie_t cookies[3];
     for (std::size_t key = 0; key < bindings_.size(); ++key)
         cookies[key] = xcb_xkb_get_named_indicator(
@@ -476,6 +487,7 @@ void X11Keyboard::readKeymap()
     for (std::size_t key = 0; key < bindings_.size(); ++key) {
         const ReplyPtr<xcb_xkb_get_named_indicator_reply_t> indicator(
             xcb_xkb_get_named_indicator_reply(connection_, cookies[key], nullptr));
+        bindings_[key].indicator = -1;
         if (indicator && indicator->found && indicator->supported)
             bindings_[key].indicator = indicator->ndx;
     }
@@ -483,6 +495,9 @@ void X11Keyboard::readKeymap()
 
 void X11Keyboard::refresh()
 {
+    // New names move the indicators, not their states.
+    if (indicatorNamesChanged_ && !keymapChanged_)
+        readIndicators();
     if (keymapChanged_) {
         readKeymap();
         query(true, true);

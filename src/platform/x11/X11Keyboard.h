@@ -27,7 +27,7 @@ struct xcb_connection_t;
 class X11Keyboard final : public Keyboard, private QAbstractNativeEventFilter {
 public:
     // Ignore: as on a server without XKB's events or XInput 2, nothing is
-    // watched, every poll asks the server and there is no change notice.
+    // watched, polls ask the server and there is no change notice.
     enum class Events { Watch, Ignore };
 
     explicit X11Keyboard(Events events = Events::Watch);
@@ -66,6 +66,7 @@ private:
     void selectXkbEvents();
     void selectRawKeyEvents();
     void readKeymap();
+    void readIndicators();
     void refresh();
     void query(bool indicators, bool keys);
     void endOfTurn();
@@ -77,6 +78,7 @@ private:
     bool indicatorEvents_ = false;
     bool keyEvents_ = false;
     bool keymapChanged_ = true;
+    bool indicatorNamesChanged_ = false;
 
     std::array<KeyBinding, 3> bindings_;
     std::uint32_t indicators_ = 0;
