@@ -10,16 +10,10 @@ watch="$build/bench/startup/xstartwatch"
 xbytes="$build/bench/startup/xbytes"
 bare="$build/bench/startup/bench_bare_tray"
 
+source "$(dirname "$0")/../workdir.sh"
+
 # The program as installed: from a prefix of its own, its settings in a
 # configuration folder of its own.
-work=$(mktemp -d)
-started=()
-cleanup() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 mkdir -m 700 "$work/config" "$work/sni-config"
 names=(program bare text)

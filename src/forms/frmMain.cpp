@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -394,7 +395,39 @@ void TMainForm::Timer1Timer()
     Image1 = nullptr;
     ApplySettings();
     m_busy = false;
-    Timer2->start();
+    startMonitor();
+}
+
+// Where the keyboard reports every change, a tick runs on each one and none
+// while nothing changes; the first one shows every key at once. Elsewhere
+// Timer2 polls.
+void TMainForm::startMonitor()
+{
+    // The keyboard may outlive this window and still have a notice on its way.
+    const QPointer<TMainForm> form(this);
+    const auto notice = [form] {
+        if (form)
+            form->keyboardChanged();
+    };
+    if (!m_platform.keyboard->watchChanges(notice)) {
+        Timer2->start();
+        return;
+    }
+    keyboardChanged();
+}
+
+void TMainForm::keyboardChanged()
+{
+    // A change that comes while a tick runs a nested loop gets a tick of its
+    // own once that one ends: no later poll would catch it.
+    if (m_busy) {
+        m_changedWhileBusy = true;
+        return;
+    }
+    do {
+        m_changedWhileBusy = false;
+        m_monitorErrors->reportingErrors([this] { Timer2Timer(); });
+    } while (m_changedWhileBusy);
 }
 
 void TMainForm::ApplySettings()

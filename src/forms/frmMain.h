@@ -101,6 +101,8 @@ private:
     void openMakerPage(const QString &address);
     QString systemLanguage() const;
     void firstActivation();
+    void startMonitor();
+    void keyboardChanged();
     void showKeyState(const KeyBinding &binding);
     const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
     void scheduleColourKey();
@@ -150,6 +152,7 @@ private:
     // Caps, Num, Scroll.
     std::array<KeyBinding, 3> m_keys{};
     bool m_busy = false;
+    bool m_changedWhileBusy = false;
     bool m_firstShowDone = false;
     bool m_awaitingFirstFrame = false;
     bool m_activateHooked = true;

@@ -9,6 +9,7 @@
 #include "forms/MainFormArt.h"
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
+#include "platform/x11/X11Keyboard.h"
 #include "settings/FormStorage.h"
 
 #include <QElapsedTimer>
@@ -22,8 +23,10 @@
 #include <QtTest>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -42,6 +45,31 @@ public:
         return 0;
     }
     bool setLocked(LockKey, bool) override { return false; }
+};
+
+// A keyboard whose Caps Lock changes while a tick reads it, with the notice
+// coming right then, as it would in a loop nested inside the tick.
+class ChangingKeyboard : public Keyboard {
+public:
+    std::function<void()> onChange;
+    bool capsOn = false;
+    bool changeOnRead = false;
+
+    std::uint16_t keyState(LockKey key) override
+    {
+        const std::uint16_t word = key == LockKey::Caps && capsOn ? toggledBit : 0;
+        if (key == LockKey::Caps && std::exchange(changeOnRead, false)) {
+            capsOn = !capsOn;
+            onChange();
+        }
+        return word;
+    }
+    bool setLocked(LockKey, bool) override { return false; }
+    bool watchChanges(std::function<void()> notice) override
+    {
+        onChange = std::move(notice);
+        return true;
+    }
 };
 
 // The general error boxes open now.
@@ -80,6 +108,9 @@ private slots:
     void monitorFollowsKeys_data();
     void monitorFollowsKeys();
     void heldKeyCountsAsOn();
+    void monitorFollowsEveryChange_data();
+    void monitorFollowsEveryChange();
+    void changeDuringTickIsShown();
     void tickWithoutChangeTouchesNothing();
     void trayClickTogglesKey();
     void eachTrayIconHasAWindowClassOfItsOwn_data();
@@ -132,6 +163,8 @@ void MainFormTest::init()
 
 void MainFormTest::cleanup()
 {
+    // A case that failed with a key held down lets it go.
+    XSession::xdotool({"keyup", "Caps_Lock", "Num_Lock", "Scroll_Lock"});
     m_form.reset();
     m_platform.reset();
     m_folder.reset();
@@ -381,6 +414,89 @@ void MainFormTest::heldKeyCountsAsOn()
     QCOMPARE(scroll->tag(), 0);
     XSession::xdotool({"keyup", "Scroll_Lock"});
     QTRY_COMPARE_WITH_TIMEOUT(scroll->tag(), 1, 1000);
+}
+
+void MainFormTest::monitorFollowsEveryChange_data()
+{
+    QTest::addColumn<bool>("polled"); // the keyboard's events unavailable
+    QTest::addColumn<int>("key");     // RxLabel, JvTrayIcon and picture base by number
+    QTest::addColumn<QString>("keysym");
+    QTest::addColumn<bool>("byKeys"); // else by XKB from another client
+    const std::array<QString, 3> keysyms{"Caps_Lock", "Num_Lock", "Scroll_Lock"};
+    for (int key = 0; key < 3; ++key) {
+        const QString name = QString(keysyms[key]).replace('_', ' ');
+        QTest::addRow("%s by key", qPrintable(name)) << false << key << keysyms[key] << true;
+        QTest::addRow("%s by XKB", qPrintable(name)) << false << key << keysyms[key] << false;
+    }
+    QTest::addRow("polled, Caps Lock by key") << true << 0 << keysyms[0] << true;
+    QTest::addRow("polled, Num Lock by XKB") << true << 1 << keysyms[1] << false;
+    // Without raw key events the Scroll Lock key of the default keymap locks
+    // nothing (it counts as on only while held): another client locks it.
+    QTest::addRow("polled, Scroll Lock by XKB") << true << 2 << keysyms[2] << false;
+}
+
+// Where the keyboard tells of every change, Timer2 never runs and each change
+// is shown all the same, a held key as on until it is released; where it
+// cannot, the 300 ms tick does the job.
+void MainFormTest::monitorFollowsEveryChange()
+{
+    QFETCH(bool, polled);
+    QFETCH(int, key);
+    QFETCH(QString, keysym);
+    QFETCH(bool, byKeys);
+    if (polled)
+        m_platform->keyboard = std::make_unique<X11Keyboard>(X11Keyboard::Events::Ignore);
+    startStrip();
+    const QString number = QString::number(key + 1);
+    auto *led = part<ShadowLabel>(qPrintable("RxLabel" + number));
+    auto *icon = part<TrayIcon>(qPrintable("JvTrayIcon" + number));
+    const auto *pictures = part<ImageList>("ImageList1");
+    const auto *timer = part<QTimer>("Timer2");
+    auto checkTimer = [&] {
+        QCOMPARE(timer->isActive(), polled);
+        QCOMPARE(timer->interval(), 300);
+    };
+    checkTimer();
+    QTRY_COMPARE(icon->tag(), 1);
+
+    struct Step {
+        QString what;
+        int shown;
+    };
+    // Pressed, released, pressed again to unlock (on while held), released.
+    const std::vector<Step> keySteps{{"keydown", 0}, {"keyup", 0}, {"keydown", 0}, {"keyup", 1}};
+    const std::vector<Step> xkbSteps{{"on", 0}, {"off", 1}};
+    for (const Step &step : byKeys ? keySteps : xkbSteps) {
+        const int before = icon->tag();
+        if (byKeys)
+            XSession::xdotool({step.what, keysym});
+        else
+            XSession::lockByXkb(keysym, step.shown == 0);
+        if (step.shown == before)
+            QTest::qWait(500); // longer than a tick: nothing may change meanwhile
+        QTRY_COMPARE(icon->tag(), step.shown);
+        QCOMPARE(led->fontColor(), step.shown == 0 ? lime() : QColor(Qt::black));
+        QCOMPARE(icon->icon().cacheKey(), pictures->icon(key * 2 + step.shown).cacheKey());
+    }
+    checkTimer();
+}
+
+// A change told while a tick runs is shown by a tick of its own after it.
+void MainFormTest::changeDuringTickIsShown()
+{
+    auto keyboard = std::make_unique<ChangingKeyboard>();
+    ChangingKeyboard &changing = *keyboard;
+    m_platform->keyboard = std::move(keyboard);
+    startStrip();
+    auto *caps = part<TrayIcon>("JvTrayIcon1");
+    QCOMPARE(caps->tag(), 1);
+    QVERIFY(!part<QTimer>("Timer2")->isActive());
+
+    changing.changeOnRead = true;
+    changing.onChange();
+    // The first read saw it off; the one after the change, on.
+    QCOMPARE(caps->tag(), 0);
+    QCOMPARE(part<ShadowLabel>("RxLabel1")->fontColor(), lime());
 }
 
 void MainFormTest::tickWithoutChangeTouchesNothing()

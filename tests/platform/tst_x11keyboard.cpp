@@ -71,6 +71,10 @@ private slots:
     void followsKeymapChange();
     void scrollLockKeyLocks_data();
     void scrollLockKeyLocks();
+    void noticeFollowsEveryChange_data();
+    void noticeFollowsEveryChange();
+    void noNoticeForOtherKeys();
+    void withoutEventsPollsAndSendsNoNotice();
 };
 
 void X11KeyboardTest::resetKeyboard()
@@ -234,6 +238,94 @@ void X11KeyboardTest::scrollLockKeyLocks()
     runOk(xset, {QStringLiteral("r"), QStringLiteral("rate")});
     if (!keymapChange.isEmpty())
         runOk(QStringLiteral("xmodmap"), {QStringLiteral("-e"), QStringLiteral("remove mod3 = Scroll_Lock")});
+}
+
+void X11KeyboardTest::noticeFollowsEveryChange_data()
+{
+    QTest::addColumn<LockKey>("key");
+    QTest::addColumn<QString>("keysym");
+    QTest::addColumn<bool>("byKeys");
+    QTest::addRow("Caps Lock by key") << LockKey::Caps << QStringLiteral("Caps_Lock") << true;
+    QTest::addRow("Num Lock by key") << LockKey::Num << QStringLiteral("Num_Lock") << true;
+    QTest::addRow("Scroll Lock by key") << LockKey::Scroll << QStringLiteral("Scroll_Lock") << true;
+    QTest::addRow("Caps Lock by XKB") << LockKey::Caps << QStringLiteral("Caps_Lock") << false;
+    QTest::addRow("Num Lock by XKB") << LockKey::Num << QStringLiteral("Num_Lock") << false;
+    QTest::addRow("Scroll Lock by XKB")
+        << LockKey::Scroll << QStringLiteral("Scroll_Lock") << false;
+}
+
+// Each step changes what keyState reports, and a notice comes after the
+// change: what the notice's receiver reads is already the new state.
+void X11KeyboardTest::noticeFollowsEveryChange()
+{
+    QFETCH(LockKey, key);
+    QFETCH(QString, keysym);
+    QFETCH(bool, byKeys);
+    int notices = 0;
+    std::uint16_t seen = 0;
+    QVERIFY(keyboard->watchChanges([&] {
+        ++notices;
+        seen = state(key);
+    }));
+    struct Step {
+        const char *what;
+        std::uint16_t after;
+    };
+    const std::uint16_t both = Keyboard::heldBit | Keyboard::toggledBit;
+    // Pressed and held, released, held again to unlock, released.
+    const std::vector<Step> keySteps{{"keydown", both}, {"keyup", Keyboard::toggledBit},
+                                     {"keydown", Keyboard::heldBit}, {"keyup", 0}};
+    const std::vector<Step> xkbSteps{{"on", Keyboard::toggledBit}, {"off", 0}};
+    for (const Step &step : byKeys ? keySteps : xkbSteps) {
+        const int before = notices;
+        if (byKeys)
+            runOk(xdotool, {QLatin1String(step.what), keysym});
+        else
+            XSession::lockByXkb(keysym, step.after != 0);
+        QTRY_VERIFY2(notices > before, step.what);
+        // Caps and Num Lock unlock at the release: while held again, both bits.
+        const std::uint16_t expected =
+            key != LockKey::Scroll && step.after == Keyboard::heldBit ? both : step.after;
+        QTRY_COMPARE(seen, expected);
+        QCOMPARE(state(key), expected);
+    }
+    keyboard->watchChanges([] {});
+}
+
+// Typing and modifiers wake the program only as far as reading the event.
+void X11KeyboardTest::noNoticeForOtherKeys()
+{
+    int notices = 0;
+    QVERIFY(keyboard->watchChanges([&] { ++notices; }));
+    // What the clean-up between cases changed is told first.
+    QTest::qWait(300);
+    notices = 0;
+    runOk(xdotool, {QStringLiteral("key"), QStringLiteral("a"), QStringLiteral("shift+b"),
+                    QStringLiteral("ctrl"), QStringLiteral("space")});
+    QTest::qWait(300);
+    QCOMPARE(notices, 0);
+    // The notice still works after them.
+    runOk(xdotool, {QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+    QTRY_VERIFY(notices > 0);
+    keyboard->watchChanges([] {});
+}
+
+// As on a server without the events: no notice, yet every poll is right,
+// held keys included.
+void X11KeyboardTest::withoutEventsPollsAndSendsNoNotice()
+{
+    X11Keyboard polled(X11Keyboard::Events::Ignore);
+    bool told = false;
+    QVERIFY(!polled.watchChanges([&] { told = true; }));
+    runOk(xdotool, {QStringLiteral("keydown"), QStringLiteral("Num_Lock")});
+    QTRY_COMPARE(polled.keyState(LockKey::Num),
+                 std::uint16_t(Keyboard::heldBit | Keyboard::toggledBit));
+    runOk(xdotool, {QStringLiteral("keyup"), QStringLiteral("Num_Lock")});
+    XSession::lockByXkb(QStringLiteral("Scroll_Lock"), true);
+    QTRY_COMPARE(polled.keyState(LockKey::Scroll), Keyboard::toggledBit);
+    QTRY_COMPARE(polled.keyState(LockKey::Num), Keyboard::toggledBit);
+    QTest::qWait(100);
+    QVERIFY(!told);
 }
 
 QTEST_MAIN(X11KeyboardTest)

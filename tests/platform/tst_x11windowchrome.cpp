@@ -54,6 +54,7 @@ private slots:
     void floatsOverDesktop();
     void colourKeyPassesWhiteClicksThrough_data();
     void colourKeyPassesWhiteClicksThrough();
+    void sameShapeIsNotSentAgain();
 };
 
 void X11WindowChromeTest::click(const QWindow &window, QPoint point)
@@ -202,6 +203,33 @@ void X11WindowChromeTest::colourKeyPassesWhiteClicksThrough()
     click(strip, second.center());
     QTRY_COMPARE_WITH_TIMEOUT(below.presses + strip.presses, 10, XSession::windowManagerTimeoutMs);
     QCOMPARE(strip.presses, 3);
+}
+
+// A lock key that changes colour changes no pixel's key colour: the
+// server has the shape already and is not sent it again.
+void X11WindowChromeTest::sameShapeIsNotSentAgain()
+{
+    PressCounter strip;
+    strip.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    strip.setGeometry(QRect(QPoint(100, 100), stripSize));
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip, XSession::windowManagerTimeoutMs));
+    XSession::ShapeWatch watch(strip.winId());
+    const qreal ratio = strip.devicePixelRatio();
+    auto deviceRect = [&](const QRect &logical) {
+        return QRect((QPointF(logical.topLeft()) * ratio).toPoint(),
+                     (QSizeF(logical.size()) * ratio).toSize());
+    };
+
+    const QRect first(20, 20, 40, 40);
+    const QRect second(120, 30, 40, 40);
+    chrome.applyColourKey(strip, pictureWithBlock(first, 1), white);
+    chrome.applyColourKey(strip, pictureWithBlock(first, 1), white); // the same again
+    chrome.applyColourKey(strip, pictureWithBlock(second, 1), white);
+    // Heard of in the order sent: once the last has come, all have.
+    QTRY_VERIFY(!watch.shapes().empty() && watch.shapes().back() == deviceRect(second));
+    const std::vector<QRect> expected{deviceRect(first), deviceRect(second)};
+    QCOMPARE(watch.shapes(), expected);
 }
 
 int main(int argc, char **argv)

@@ -6,6 +6,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <X11/XKBlib.h>
+#include <X11/extensions/shape.h>
+
 namespace XSession {
 
 QString run(const QString &program, const QStringList &arguments, bool *ok)
@@ -122,6 +125,60 @@ void resetLocks()
     if (now.num)
         xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
     run(QStringLiteral("xset"), {QStringLiteral("-led"), QStringLiteral("named"), QStringLiteral("Scroll Lock")});
+}
+
+ShapeWatch::ShapeWatch(unsigned long window) : m_display(XOpenDisplay(nullptr))
+{
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    XShapeSelectInput(display, window, ShapeNotifyMask);
+    XSync(display, False);
+}
+
+ShapeWatch::~ShapeWatch()
+{
+    if (m_display)
+        XCloseDisplay(static_cast<Display *>(m_display));
+}
+
+const std::vector<QRect> &ShapeWatch::shapes()
+{
+    auto *display = static_cast<Display *>(m_display);
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!display || !XShapeQueryExtension(display, &eventBase, &errorBase))
+        return m_shapes;
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        const auto &shape = reinterpret_cast<const XShapeEvent &>(event);
+        if (event.type == eventBase + ShapeNotify && shape.kind == ShapeBounding)
+            m_shapes.emplace_back(shape.x, shape.y, int(shape.width), int(shape.height));
+    }
+    return m_shapes;
+}
+
+void lockByXkb(const QString &keysym, bool on)
+{
+    Display *display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const KeySym symbol = XStringToKeysym(keysym.toLatin1().constData());
+    const unsigned int modifiers = XkbKeysymToModifiers(display, symbol);
+    bool sent = false;
+    if (modifiers != 0) {
+        sent = XkbLockModifiers(display, XkbUseCoreKbd, modifiers, on ? modifiers : 0);
+    } else {
+        // "Scroll_Lock" names the indicator "Scroll Lock".
+        const QByteArray name =
+            QString(keysym).replace(QLatin1Char('_'), QLatin1Char(' ')).toLatin1();
+        sent = XkbSetNamedIndicator(display, XInternAtom(display, name.constData(), False), True,
+                                    on, False, nullptr);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    QVERIFY2(sent, qPrintable(keysym));
 }
 
 namespace {

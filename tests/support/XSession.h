@@ -49,6 +49,11 @@ Leds leds();
 // Turns every lock off, as a clean keyboard between cases.
 void resetLocks();
 
+// Sets a lock through XKB from a client of its own, with no key event: the
+// modifier the key locks ("Caps_Lock", "Num_Lock"), or for a key without one
+// ("Scroll_Lock" on the default keymap) its named indicator.
+void lockByXkb(const QString &keysym, bool on);
+
 // The items of a window's property as xprop prints them (atom names,
 // numbers, window ids); nothing when it is not set.
 QStringList property(unsigned long window, const QString &name);
@@ -88,6 +93,23 @@ std::optional<QRect> shapeExtents(unsigned long window);
 bool waitForFrameShape(unsigned long window, int timeoutMs = 10000);
 
 void xdotool(const QStringList &arguments);
+
+// The bounding shapes set on a window from now on, as another client hears
+// of them: one extents rectangle (in window coordinates) for each request.
+class ShapeWatch {
+public:
+    explicit ShapeWatch(unsigned long window);
+    ~ShapeWatch();
+    ShapeWatch(const ShapeWatch &) = delete;
+    ShapeWatch &operator=(const ShapeWatch &) = delete;
+
+    // Those heard of so far.
+    const std::vector<QRect> &shapes();
+
+private:
+    void *m_display;
+    std::vector<QRect> m_shapes;
+};
 
 // Stops the harness's tray host, as a crash or a restart of the panel would.
 void stopHarnessTrayHost();

@@ -18,6 +18,10 @@ ShapeKeeper::ShapeKeeper(QWindow &window) : QObject(&window), window_(window)
 
 void ShapeKeeper::setShape(const QRegion &devicePixels)
 {
+    // A lock key that changes colour seldom changes which pixels show: the
+    // server keeps the shape it has, so the same one is not sent again.
+    if (sent_ && devicePixels == shape_)
+        return;
     shape_ = devicePixels;
     apply();
 }
@@ -39,6 +43,7 @@ void ShapeKeeper::apply()
                          0, static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
     // Sent now: from a timer, Qt may not talk to the server again for long.
     xcb_flush(connection);
+    sent_ = true;
 }
 
 bool ShapeKeeper::eventFilter(QObject *watched, QEvent *event)

@@ -25,4 +25,5 @@ private:
 
     QWindow &window_;
     QRegion shape_;
+    bool sent_ = false;
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <sys/uio.h>
 #include <xcb/xcb.h>
@@ -123,8 +124,9 @@ void selectRawKeys(xcb_connection_t *connection, std::uint32_t root)
 
 } // namespace
 
-X11Keyboard::X11Keyboard() : connection_(x11Connection())
+X11Keyboard::X11Keyboard(Events events) : connection_(x11Connection())
 {
+    const bool watch = events == Events::Watch;
     if (useXkb()) {
         xcb_intern_atom_cookie_t cookies[3];
         for (std::size_t i = 0; i < bindings_.size(); ++i)
@@ -136,9 +138,11 @@ X11Keyboard::X11Keyboard() : connection_(x11Connection())
                 xcb_intern_atom_reply(connection_, cookies[i], nullptr));
             bindings_[i].indicatorName = reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
         }
-        selectXkbEvents();
+        if (watch)
+            selectXkbEvents();
     }
-    selectRawKeyEvents();
+    if (watch)
+        selectRawKeyEvents();
     QCoreApplication::instance()->installNativeEventFilter(this);
     // Once per pass of the event loop, before it waits; cheaper than a
     // posted call per poll, which costs a wake-up of the loop.
@@ -154,7 +158,12 @@ X11Keyboard::~X11Keyboard() = default;
 std::uint16_t X11Keyboard::keyState(LockKey key)
 {
     refresh();
-    const KeyBinding &binding = bindings_[indexOf(key)];
+    return word(indexOf(key));
+}
+
+std::uint16_t X11Keyboard::word(std::size_t key) const
+{
+    const KeyBinding &binding = bindings_[key];
     std::uint16_t word = 0;
     if (binding.indicator >= 0 && ((indicators_ >> binding.indicator) & 1u))
         word |= toggledBit;
@@ -197,6 +206,49 @@ bool X11Keyboard::setLocked(LockKey key, bool on)
     return state && (state->lockedMods & binding.modifiers) == (on ? binding.modifiers : 0u);
 }
 
+// Every change of what keyState reports comes as an indicator, lock-state,
+// keymap or raw key event; without both kinds of event, a poll must ask.
+bool X11Keyboard::watchChanges(std::function<void()> onChange)
+{
+    if (!indicatorEvents_ || !keyEvents_)
+        return false;
+    onChange_ = std::move(onChange);
+    return true;
+}
+
+std::array<std::uint16_t, 3> X11Keyboard::words() const
+{
+    return {word(0), word(1), word(2)};
+}
+
+// Told once the events in hand are all read, outside the event filter, where
+// a tick may talk to the server and redraw: one notice for a burst. A keymap
+// event alone is told only if the keys read otherwise on the new keymap:
+// the server also sends them when another keyboard of the session is used.
+void X11Keyboard::changed(Change change)
+{
+    if (!onChange_)
+        return;
+    if (change == Change::State)
+        stateChanged_ = true;
+    if (changePending_)
+        return;
+    changePending_ = true;
+    wordsBefore_ = words();
+    QMetaObject::invokeMethod(
+        &turn_,
+        [this] {
+            changePending_ = false;
+            if (!std::exchange(stateChanged_, false)) {
+                refresh();
+                if (words() == wordsBefore_)
+                    return;
+            }
+            onChange_();
+        },
+        Qt::QueuedConnection);
+}
+
 bool X11Keyboard::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
@@ -210,6 +262,7 @@ bool X11Keyboard::nativeEventFilter(const QByteArray &eventType, void *message, 
             onRawKeyEvent(event, event->full_sequence);
     } else if (type == XCB_MAPPING_NOTIFY) {
         keymapChanged_ = true;
+        changed(Change::Keymap);
     }
     return false;
 }
@@ -219,15 +272,31 @@ void X11Keyboard::onXkbEvent(const void *event, std::uint32_t sequence)
     switch (static_cast<const XkbEventHeader *>(event)->xkbType) {
     case XCB_XKB_INDICATOR_STATE_NOTIFY: {
         const auto *notify = static_cast<const xcb_xkb_indicator_state_notify_event_t *>(event);
-        if (notify->deviceID == coreKeyboard_ && !olderThan(sequence, indicatorsAsOf_))
+        if (notify->deviceID != coreKeyboard_)
+            break;
+        if (!olderThan(sequence, indicatorsAsOf_))
             indicators_ = notify->state;
+        changed(Change::State);
+        break;
+    }
+    case XCB_XKB_STATE_NOTIFY: {
+        // The toolkit's selection brings every modifier change; only locks count.
+        const auto *notify = static_cast<const xcb_xkb_state_notify_event_t *>(event);
+        if (notify->deviceID == coreKeyboard_ &&
+            (notify->changed & XCB_XKB_STATE_PART_MODIFIER_LOCK))
+            changed(Change::State);
         break;
     }
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
     case XCB_XKB_MAP_NOTIFY:
     case XCB_XKB_INDICATOR_MAP_NOTIFY:
-    case XCB_XKB_NAMES_NOTIFY:
         keymapChanged_ = true;
+        changed(Change::Keymap);
+        break;
+    case XCB_XKB_NAMES_NOTIFY:
+        // Also sent for each indicator set by name (Scroll Lock's toggle).
+        indicatorNamesChanged_ = true;
+        changed(Change::Keymap);
         break;
     default:
         break;
@@ -243,11 +312,28 @@ void X11Keyboard::onRawKeyEvent(const void *event, std::uint32_t sequence)
         return;
     const bool press = raw->evtype == XI_RawKeyPress;
     const bool newPress = press && !pressed_[raw->detail];
+    // A repeat of a held key changes nothing; other keys are not watched,
+    // unless a new keymap may make a lock key of them.
+    if (pressed_[raw->detail] != press) {
+        if (isLockKey(raw->detail))
+            changed(Change::State);
+        else if (keymapChanged_)
+            changed(Change::Keymap);
+    }
     pressed_.set(raw->detail, press);
     if (!olderThan(sequence, keysAsOf_))
         down_.set(raw->detail, press);
     if (newPress)
         toggleFromKey(raw->detail);
+}
+
+bool X11Keyboard::isLockKey(std::size_t keycode) const
+{
+    for (const KeyBinding &binding : bindings_) {
+        if (binding.keycodes[keycode])
+            return true;
+    }
+    return false;
 }
 
 void X11Keyboard::toggleFromKey(std::size_t keycode)
@@ -285,13 +371,15 @@ bool X11Keyboard::useXkb()
 // selection on the same connection stays as it is.
 void X11Keyboard::selectXkbEvents()
 {
-    const std::uint16_t which = XCB_XKB_EVENT_TYPE_INDICATOR_STATE_NOTIFY |
+    const std::uint16_t which = XCB_XKB_EVENT_TYPE_STATE_NOTIFY |
+                                XCB_XKB_EVENT_TYPE_INDICATOR_STATE_NOTIFY |
                                 XCB_XKB_EVENT_TYPE_INDICATOR_MAP_NOTIFY |
                                 XCB_XKB_EVENT_TYPE_NAMES_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                                 XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY;
     const std::uint16_t map = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
     xcb_xkb_select_events_details_t details{};
     details.affectNewKeyboard = details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.affectState = details.stateDetails = XCB_XKB_STATE_PART_MODIFIER_LOCK;
     details.affectIndicatorState = details.indicatorStateDetails = 0xffffffffu;
     details.affectIndicatorMap = details.indicatorMapDetails = 0xffffffffu;
     details.affectNames = details.namesDetails = XCB_XKB_NAME_DETAIL_INDICATOR_NAMES;
@@ -382,7 +470,14 @@ void X11Keyboard::readKeymap()
                 bindings_[key].lockless.set(keycode);
         }
     }
-    // The three questions go out before the first answer is awaited.
+    readIndicators();
+}
+
+// Where the named indicators are; the three questions go out before the
+// first answer is awaited.
+void X11Keyboard::readIndicators()
+{
+    indicatorNamesChanged_ = false;
     xcb_xkb_get_named_indicator_cookie_t cookies[3];
     for (std::size_t key = 0; key < bindings_.size(); ++key)
         cookies[key] = xcb_xkb_get_named_indicator(
@@ -392,6 +487,7 @@ void X11Keyboard::readKeymap()
     for (std::size_t key = 0; key < bindings_.size(); ++key) {
         const ReplyPtr<xcb_xkb_get_named_indicator_reply_t> indicator(
             xcb_xkb_get_named_indicator_reply(connection_, cookies[key], nullptr));
+        bindings_[key].indicator = -1;
         if (indicator && indicator->found && indicator->supported)
             bindings_[key].indicator = indicator->ndx;
     }
@@ -399,6 +495,9 @@ void X11Keyboard::readKeymap()
 
 void X11Keyboard::refresh()
 {
+    // New names move the indicators, not their states.
+    if (indicatorNamesChanged_ && !keymapChanged_)
+        readIndicators();
     if (keymapChanged_) {
         readKeymap();
         query(true, true);

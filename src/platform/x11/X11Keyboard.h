@@ -14,7 +14,8 @@ struct xcb_connection_t;
 
 // Lock keys through XKB. Toggle states come from the named indicators, held
 // keys from the server's key vector. Both are kept up to date from XKB
-// indicator events and XInput2 raw key events, so a poll with no change costs
+// indicator and lock-state events and XInput2 raw key events, which also make
+// the change notice (watchChanges), so a poll with no change costs
 // no round trip while the event loop runs between polls. When it has not run
 // since the last poll (events may be waiting unread) or the events are not
 // available, one pipelined query refreshes both: reads within one pass of the
@@ -25,13 +26,18 @@ struct xcb_connection_t;
 // default keymap) toggles its lock at each press, as on Windows.
 class X11Keyboard final : public Keyboard, private QAbstractNativeEventFilter {
 public:
-    X11Keyboard();
+    // Ignore: as on a server without XKB's events or XInput 2, nothing is
+    // watched, polls ask the server and there is no change notice.
+    enum class Events { Watch, Ignore };
+
+    explicit X11Keyboard(Events events = Events::Watch);
     ~X11Keyboard() override;
     X11Keyboard(const X11Keyboard &) = delete;
     X11Keyboard &operator=(const X11Keyboard &) = delete;
 
     std::uint16_t keyState(LockKey key) override;
     bool setLocked(LockKey key, bool on) override;
+    bool watchChanges(std::function<void()> onChange) override;
 
     // Requests this object sent that waited for a reply; for benchmarks.
     std::uint64_t roundTrips() const { return roundTrips_; }
@@ -49,11 +55,18 @@ private:
     void onXkbEvent(const void *event, std::uint32_t sequence);
     void onRawKeyEvent(const void *event, std::uint32_t sequence);
     void toggleFromKey(std::size_t keycode);
+    enum class Change { State, Keymap };
+
+    std::uint16_t word(std::size_t key) const;
+    std::array<std::uint16_t, 3> words() const;
+    bool isLockKey(std::size_t keycode) const;
+    void changed(Change change);
 
     bool useXkb();
     void selectXkbEvents();
     void selectRawKeyEvents();
     void readKeymap();
+    void readIndicators();
     void refresh();
     void query(bool indicators, bool keys);
     void endOfTurn();
@@ -65,6 +78,7 @@ private:
     bool indicatorEvents_ = false;
     bool keyEvents_ = false;
     bool keymapChanged_ = true;
+    bool indicatorNamesChanged_ = false;
 
     std::array<KeyBinding, 3> bindings_;
     std::uint32_t indicators_ = 0;
@@ -80,4 +94,9 @@ private:
     QElapsedTimer freshSince_;
     QObject turn_; // holds the connections to the event loop
     std::uint64_t roundTrips_ = 0;
+
+    std::function<void()> onChange_;
+    bool changePending_ = false; // one notice for a burst of events
+    bool stateChanged_ = false;  // in this burst, not only the keymap
+    std::array<std::uint16_t, 3> wordsBefore_{};
 };
