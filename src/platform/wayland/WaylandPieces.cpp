@@ -1,7 +1,9 @@
 #include "platform/wayland/WaylandPieces.h"
 
 #include "platform/Platform.h"
+#include "platform/wayland/KernelLeds.h"
 #include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandKeyboard.h"
 
 void useWaylandPieces(Platform &platform)
 {
@@ -10,5 +12,6 @@ void useWaylandPieces(Platform &platform)
         return;
     // Each Wayland piece keeps the connection alive as long as it is used;
     // one that finds its protocols missing leaves the X11 piece in place.
-    static_cast<void>(platform);
+    platform.keyboard = std::make_unique<WaylandKeyboard>(wayland, std::move(platform.keyboard),
+                                                          std::make_unique<KernelLeds>());
 }
