@@ -1,6 +1,7 @@
 #include "forms/LockKeyNotice.h"
 
 #include "platform/ProgramPath.h"
+#include "platform/xdg/DesktopEntry.h"
 
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -15,7 +16,7 @@ QString grantingEntry(const QString &programPath)
 {
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=Kelvo LED\nExec=%1\n"
                           "X-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_kwin_fake_input")
-        .arg(programPath);
+        .arg(DesktopEntry::execLine(programPath));
 }
 
 QString entryFolder()

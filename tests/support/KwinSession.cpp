@@ -1,5 +1,7 @@
 #include "KwinSession.h"
 
+#include "platform/xdg/DesktopEntry.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -70,8 +72,9 @@ bool KwinSession::grant(const QString &id, const QString &exec, const QStringLis
     QFile file(folder + '/' + id + QStringLiteral(".desktop"));
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Exec quoted as the program's notice tells users to write it.
     QByteArray entry = "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" +
-                       QFile::encodeName(exec) + "\nNoDisplay=true\n";
+                       DesktopEntry::execLine(exec).toUtf8() + "\nNoDisplay=true\n";
     if (!waylandInterfaces.isEmpty())
         entry += "X-KDE-Wayland-Interfaces=" + waylandInterfaces.join(',').toUtf8() + '\n';
     if (!dbusInterfaces.isEmpty())
