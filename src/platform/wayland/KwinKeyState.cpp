@@ -41,7 +41,9 @@ void KwinKeyState::onStateChanged(void *data, org_kde_kwin_keystate *, std::uint
                                   std::uint32_t state)
 {
     auto &self = *static_cast<KwinKeyState *>(data);
-    if (key >= self.m_states.size() || state > std::uint32_t(State::Locked))
+    // KWin answers fetchStates for Scroll Lock too but never reports its
+    // changes: a state that would stay as it was at the start.
+    if (key >= std::size_t(LockKey::Scroll) || state > std::uint32_t(State::Locked))
         return;
     const auto value = static_cast<State>(state);
     if (self.m_states[key] == value)

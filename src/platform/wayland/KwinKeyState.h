@@ -27,7 +27,8 @@ public:
     KwinKeyState(const KwinKeyState &) = delete;
     KwinKeyState &operator=(const KwinKeyState &) = delete;
 
-    // Nothing for a key the compositor has not reported (Scroll Lock on KWin 5.27).
+    // Nothing for a key the compositor has not reported, and for Scroll Lock,
+    // whose changes KWin 5.27 never reports.
     std::optional<State> state(LockKey key) const { return m_states[std::size_t(key)]; }
 
     // Called from the event loop after a reported state has changed, once
