@@ -178,7 +178,7 @@ void WaylandKeyboardTest::onlyTheCompositorsOwnLockIsSwitched()
     QVERIFY(!keys->setLocked(LockKey::Scroll, true));
 }
 
-// Caller may stop polling only where every key's changes are told: KWin's
+// The caller may stop polling only where every key's changes are told: KWin's
 // key state for Caps and Num Lock, XWayland's events for the rest; never
 // with keyboard LEDs, which tell nothing.
 void WaylandKeyboardTest::changesAreReportedOnlyWhereEverySourceTellsThem()
