@@ -341,6 +341,11 @@ void TMainForm::firstActivation()
     // Its error is reported once it has run to its end.
     const HeldErrorBoxes heldUntilActivated;
     reportingErrors([this] { FormActivate(); });
+    // A copy that KDE Plasma does not tell the keys' state learns at once
+    // why the state shown may lag, in the language just settled.
+    m_lockKeyNotice.tellAtStart(m_platform.keyboard->lockControl(LockKey::Caps),
+                                JvFormStorage1->readString(QStringLiteral("Language")) == korea,
+                                this);
 }
 
 void TMainForm::FormActivate()
@@ -502,9 +507,12 @@ void TMainForm::JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::Ke
     const KeyBinding *binding = bindingOf(sender);
     if (!binding)
         return;
-    const bool on = m_platform.keyboard->keyState(binding->key) != 0;
+    Keyboard &keyboard = *m_platform.keyboard;
+    const bool on = keyboard.keyState(binding->key) != 0;
     // The monitor, not this handler, shows the new state at its next tick.
-    m_platform.keyboard->setLocked(binding->key, !on);
+    if (!keyboard.setLocked(binding->key, !on))
+        m_lockKeyNotice.tell(keyboard.lockControl(binding->key), binding->key,
+                             JvFormStorage1->readString(QStringLiteral("Language")) == korea, this);
 }
 
 const TMainForm::KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/LockKeyNotice.h"
 #include "platform/LockKey.h"
 
 #include <QPoint>
@@ -148,6 +149,8 @@ private:
     MenuItem *N11 = nullptr;
     MenuItem *N12 = nullptr;
     TSLanguage *SLanguage = nullptr;
+    // Why a click switched nothing, told once.
+    LockKeyNotice m_lockKeyNotice;
 
     // Caps, Num, Scroll.
     std::array<KeyBinding, 3> m_keys{};

@@ -22,6 +22,11 @@ for file in bin/kelvo-led share/kelvo-led/Language/Korea.dat share/kelvo-led/Lan
 done
 [ -x "$prefix/bin/kelvo-led" ] || fail "bin/kelvo-led is not executable"
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry"
+# KDE Plasma grants the lock-key interfaces to the program Exec names by its absolute path.
+grep -qx "Exec=$prefix/bin/kelvo-led" "$prefix/share/applications/$id.desktop" ||
+    fail "the desktop entry's Exec is not the installed program's path"
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_kwin_fake_input' \
+    "$prefix/share/applications/$id.desktop" || fail "the desktop entry grants no lock-key interfaces"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo"
 
 for size in 16 22 24 32 48 64 128 256; do
