@@ -10,6 +10,7 @@ packages=(
     desktop-file-utils libglib2.0-bin appstream dbus-daemon at-spi2-core
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     ninja-build wine wine64
+    libwayland-dev plasma-wayland-protocols kwin-wayland xwayland weston sway grim
 )
 missing=()
 for p in "${packages[@]}"; do

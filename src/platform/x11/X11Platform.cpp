@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/posix/PosixSystemLocale.h"
+#include "platform/wayland/WaylandPieces.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Screen.h"
 #include "platform/x11/X11Shell.h"
@@ -30,5 +31,6 @@ std::unique_ptr<Platform> createPlatform()
     platform->autostart = std::make_unique<XdgAutostart>();
     platform->shell = std::make_unique<X11Shell>();
     platform->locale = std::make_unique<PosixSystemLocale>();
+    useWaylandPieces(*platform);
     return platform;
 }
