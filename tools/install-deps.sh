@@ -11,6 +11,8 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     ninja-build wine wine64
     libwayland-dev plasma-wayland-protocols kwin-wayland xwayland weston sway grim
+    # xdg-shell, which the layer shell's popups name; the sway session's background.
+    wayland-protocols swaybg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #include "platform/wayland/WaylandPieces.h"
 
 #include "platform/Platform.h"
+#include "platform/wayland/LayerShellWindowChrome.h"
+#include "platform/wayland/LayerStrip.h"
 #include "platform/wayland/WaylandConnection.h"
 
 void useWaylandPieces(Platform &platform)
@@ -10,5 +12,7 @@ void useWaylandPieces(Platform &platform)
         return;
     // Each Wayland piece keeps the connection alive as long as it is used;
     // one that finds its protocols missing leaves the X11 piece in place.
-    static_cast<void>(platform);
+    if (auto strip = LayerStrip::create(wayland))
+        platform.windows =
+            std::make_unique<LayerShellWindowChrome>(std::move(platform.windows), std::move(strip));
 }
