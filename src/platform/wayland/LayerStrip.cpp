@@ -108,7 +108,15 @@ void LayerStrip::createSurface()
     applyPlace();
     // The first commit carries no picture; the compositor answers with a
     // configure, and the picture follows it.
+    commit();
+}
+
+// Sent at once: a loop that never waits (a nested one that only polls)
+// would hold it back until it does.
+void LayerStrip::commit()
+{
     wl_surface_commit(m_surface);
+    wl_display_flush(m_connection->display());
 }
 
 void LayerStrip::destroySurface()
@@ -166,7 +174,7 @@ void LayerStrip::present()
         wl_surface_damage_buffer(m_surface, 0, 0, INT32_MAX, INT32_MAX);
     else
         wl_surface_damage(m_surface, 0, 0, INT32_MAX, INT32_MAX);
-    wl_surface_commit(m_surface);
+    commit();
 }
 
 // A released buffer of the right size, else a new one: with the compositor

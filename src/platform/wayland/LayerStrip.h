@@ -46,6 +46,7 @@ private:
     void destroySurface();
     void applyPlace();
     void present();
+    void commit();
     ShmBuffer *freeBuffer(QSize size);
     static void onConfigure(void *data, zwlr_layer_surface_v1 *layer, std::uint32_t serial,
                             std::uint32_t width, std::uint32_t height);
