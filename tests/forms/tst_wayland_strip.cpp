@@ -1,0 +1,359 @@
+// The strip on a compositor with a layer shell (a headless sway session with
+// XWayland, tools/wayland/sway-session.sh): a layer surface of its own on
+// the top layer, its see-through pixels showing the windows below and
+// passing every click to them, native (weston-eventdemo) or X (a backdrop
+// of the test's own), at each of the nine places. Screenshots by grim.
+#include "Backdrop.h"
+#include "XSession.h"
+
+#include "controls/ShadowLabel.h"
+#include "forms/MainFormArt.h"
+#include "forms/frmMain.h"
+#include "platform/Platform.h"
+#include "settings/FormStorage.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QRgb white = qRgb(255, 255, 255);
+
+QImage screenshot()
+{
+    QTemporaryDir shots;
+    const QString file = shots.filePath("screen.png");
+    bool ok = false;
+    XSession::run("grim", {file}, &ok);
+    return ok ? QImage(file).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// The views sway manages, by their app_id (native) or X class.
+QJsonArray views(const QJsonObject &node)
+{
+    QJsonArray found;
+    for (const char *children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue &child : node[children].toArray()) {
+            const QJsonObject object = child.toObject();
+            if (object["type"].toString() == "con" && object["pid"].toInt() > 0)
+                found.append(object);
+            for (const QJsonValue &view : views(object))
+                found.append(view);
+        }
+    }
+    return found;
+}
+
+QRect rectOf(const QJsonObject &node)
+{
+    const QJsonObject rect = node["rect"].toObject();
+    return QRect(rect["x"].toInt(), rect["y"].toInt(), rect["width"].toInt(),
+                 rect["height"].toInt());
+}
+
+// Where sway shows the view of process `pid`; empty while it shows none.
+QRect viewOf(qint64 pid)
+{
+    const QJsonObject tree =
+        QJsonDocument::fromJson(XSession::run("swaymsg", {"-r", "-t", "get_tree"}).toUtf8()).object();
+    for (const QJsonValue &view : views(tree)) {
+        if (view.toObject()["pid"].toInteger() == pid)
+            return rectOf(view.toObject());
+    }
+    return {};
+}
+
+bool swayLogged(const QByteArray &text)
+{
+    QFile log(qEnvironmentVariable("KELVO_SWAY_LOG"));
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains(text);
+}
+
+// The expected top-left corner in an area of `screen`'s size: the places'
+// table, each term halved on its own.
+using Corner = std::function<QPoint(QSize screen, QSize strip)>;
+
+} // namespace
+
+class WaylandStripTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void isALayerSurface();
+    void placesAndPixels_data();
+    void placesAndPixels();
+    void redrawnWhenThePictureChanges();
+    void clicksPassThrough_data();
+    void clicksPassThrough();
+
+private:
+    void showStrip(int alignType);
+    // How many pixels of the screen differ from the windows below with the
+    // strip's picture over them at `corner`; the first few in `where`.
+    // Only pixels in `region` count, when it is given.
+    int differences(QPoint corner, QString &where, QRect region = {}) const;
+    // Sends the virtual pointer one command; true once sway has handled it.
+    bool pointer(const QString &command);
+
+    QTemporaryDir m_folder;
+    QSize m_screen;
+    QProcess m_native;
+    QProcess m_pointer;
+    std::unique_ptr<Backdrop> m_x;
+    QRect m_nativeView;
+    QRect m_xView;
+    QImage m_below;
+    std::unique_ptr<Platform> m_platform;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void WaylandStripTest::initTestCase()
+{
+    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run in tools/wayland/sway-session.sh");
+    // The native window at the left, the X window at the right: sway tiles
+    // them side by side.
+    // Its log line by line, not when a pipe's buffer is full.
+    m_native.start("stdbuf", {"-oL", "weston-eventdemo", "--log-button"});
+    QVERIFY(m_native.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!viewOf(m_native.processId()).isEmpty(), XSession::windowManagerTimeoutMs);
+    m_x = std::make_unique<Backdrop>(QColor(200, 120, 20));
+    m_x->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_x.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(viewOf(QCoreApplication::applicationPid()).width() > 0 &&
+                                 viewOf(m_native.processId()).right() <
+                                     viewOf(QCoreApplication::applicationPid()).left(),
+                             XSession::windowManagerTimeoutMs);
+    m_nativeView = viewOf(m_native.processId());
+    m_xView = viewOf(QCoreApplication::applicationPid());
+
+    m_pointer.start(KELVO_WL_POINTER, {});
+    QVERIFY(m_pointer.waitForStarted());
+    QTRY_VERIFY(!(m_below = screenshot()).isNull());
+    m_screen = m_below.size();
+    QVERIFY(pointer(QString("size %1 %2").arg(m_screen.width()).arg(m_screen.height())));
+    // Out of the way of every place, and let everything drawn settle.
+    QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
+    QTest::qWait(300);
+    m_below = screenshot();
+
+    m_platform = createPlatform();
+    m_form = std::make_unique<TMainForm>(*m_platform, m_folder.path());
+    m_form->storage().setValue("FontSize", 14);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The splash stands on XWayland until the strip takes over.
+    QTRY_VERIFY(screenshot() != m_below);
+    m_form->Timer1Timer();
+}
+
+void WaylandStripTest::cleanupTestCase()
+{
+    m_form.reset();
+    m_platform.reset();
+    m_x.reset();
+    for (QProcess *process : {&m_pointer, &m_native}) {
+        process->terminate();
+        process->waitForFinished();
+    }
+}
+
+void WaylandStripTest::isALayerSurface()
+{
+    // sway logs each layer surface it is given (layer 2 is the top one); the
+    // strip's X window is not mapped.
+    QTRY_VERIFY(swayLogged("new layer surface: namespace kelvo-led layer 2 "));
+    QVERIFY(!m_form->isVisible());
+}
+
+void WaylandStripTest::placesAndPixels_data()
+{
+    QTest::addColumn<int>("alignType");
+    QTest::addColumn<Corner>("corner");
+    auto centred = [](int screen, int strip) { return screen / 2 - strip / 2; };
+    auto right = [](QSize screen, QSize strip) { return screen.width() - strip.width() - 60; };
+    auto bottom = [](QSize screen, QSize strip) { return screen.height() - strip.height() - 10; };
+    auto middle = [centred](QSize screen, QSize strip) { return centred(screen.height(), strip.height()); };
+    auto centre = [centred](QSize screen, QSize strip) { return centred(screen.width(), strip.width()); };
+    QTest::addRow("1 top left") << 1 << Corner([](QSize, QSize) { return QPoint(40, 10); });
+    QTest::addRow("2 top centre") << 2 << Corner([=](QSize s, QSize w) { return QPoint(centre(s, w), 10); });
+    QTest::addRow("3 top right") << 3 << Corner([=](QSize s, QSize w) { return QPoint(right(s, w), 10); });
+    QTest::addRow("4 middle left") << 4 << Corner([=](QSize s, QSize w) { return QPoint(40, middle(s, w)); });
+    QTest::addRow("5 centre") << 5 << Corner([=](QSize s, QSize w) { return QPoint(centre(s, w), middle(s, w)); });
+    QTest::addRow("6 middle right") << 6 << Corner([=](QSize s, QSize w) { return QPoint(right(s, w), middle(s, w)); });
+    QTest::addRow("7 bottom left") << 7 << Corner([=](QSize s, QSize w) { return QPoint(40, bottom(s, w)); });
+    QTest::addRow("8 bottom centre") << 8 << Corner([=](QSize s, QSize w) { return QPoint(centre(s, w), bottom(s, w)); });
+    QTest::addRow("9 bottom right") << 9 << Corner([=](QSize s, QSize w) { return QPoint(right(s, w), bottom(s, w)); });
+}
+
+void WaylandStripTest::placesAndPixels()
+{
+    QFETCH(int, alignType);
+    QFETCH(Corner, corner);
+    showStrip(alignType);
+    const QPoint expected = corner(m_screen, m_form->size());
+    QString where;
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(expected, where) == 0, qPrintable(where), 5000);
+    // To look at, in the test's working folder.
+    screenshot().save(QString("wayland-strip-%1.png").arg(alignType));
+}
+
+void WaylandStripTest::redrawnWhenThePictureChanges()
+{
+    showStrip(4);
+    // As the monitor colours a key's letters, and as new settings resize it.
+    m_form->findChild<ShadowLabel *>("RxLabel2")->setFontColor(QColor(0, 160, 0));
+    QString where;
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(QPoint(40, m_screen.height() / 2 - m_form->height() / 2),
+                                          where) == 0,
+                              qPrintable(where), 5000);
+    m_form->storage().setValue("FontSize", 20);
+    m_form->ApplySettings();
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(QPoint(40, m_screen.height() / 2 - m_form->height() / 2),
+                                          where) == 0,
+                              qPrintable(where), 5000);
+    m_form->storage().setValue("FontSize", 14);
+}
+
+void WaylandStripTest::clicksPassThrough_data()
+{
+    QTest::addColumn<int>("alignType");
+    QTest::addColumn<bool>("onLetter");
+    QTest::addColumn<bool>("native");
+    QTest::addRow("see-through pixel over a native window") << 4 << false << true;
+    QTest::addRow("letter over a native window") << 4 << true << true;
+    QTest::addRow("see-through pixel over an X window") << 6 << false << false;
+    QTest::addRow("letter over an X window") << 6 << true << false;
+}
+
+void WaylandStripTest::clicksPassThrough()
+{
+    QFETCH(int, alignType);
+    QFETCH(bool, onLetter);
+    QFETCH(bool, native);
+    // Out of the strip's way (a software cursor shows in screenshots), and
+    // late enough that the toolkit takes no click for a double click.
+    QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    showStrip(alignType);
+    const QImage picture = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A pixel of the kind asked for, in the picture's middle row.
+    QPoint inPicture(-1, -1);
+    for (int x = 0; x < picture.width() && inPicture.x() < 0; ++x) {
+        const bool letter = picture.pixel(x, picture.height() / 2) != white;
+        if (letter == onLetter)
+            inPicture = QPoint(x, picture.height() / 2);
+    }
+    QVERIFY(inPicture.x() >= 0);
+    // The strip stands where the places' table says (checked above).
+    const QPoint corner(alignType == 4 ? 40 : m_screen.width() - picture.width() - 60,
+                        m_screen.height() / 2 - picture.height() / 2);
+    // A click moves the focus, and the native window's title shows it: only
+    // the strip's own pixels are compared here.
+    QString where;
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(corner, where, QRect(corner, picture.size())) == 0,
+                              qPrintable(where), 5000);
+    const QPoint target = corner + inPicture;
+    QVERIFY((native ? m_nativeView : m_xView).contains(target));
+
+    m_native.readAllStandardOutput();
+    const int xBefore = m_x->presses;
+    // XWayland loses a click that comes too soon after the pointer enters:
+    // it comes a pixel before and settles first.
+    QVERIFY(pointer(QString("move %1 %2").arg(target.x() - 1).arg(target.y())));
+    QTest::qWait(300);
+    QVERIFY(pointer(QString("move %1 %2").arg(target.x()).arg(target.y())));
+    QTest::qWait(300);
+    QVERIFY(pointer("click"));
+    if (native) {
+        QByteArray logged;
+        QTRY_VERIFY((logged += m_native.readAllStandardOutput()).contains("state: pressed"));
+        QVERIFY2(logged.contains(QString("x: %1, y: %2").arg(target.x() - m_nativeView.x())
+                                     .arg(target.y() - m_nativeView.y()).toUtf8()),
+                 logged.constData());
+        QCOMPARE(m_x->presses, xBefore);
+    } else {
+        QTRY_COMPARE(m_x->presses, xBefore + 1);
+        QVERIFY(!m_native.readAllStandardOutput().contains("state: pressed"));
+    }
+}
+
+void WaylandStripTest::showStrip(int alignType)
+{
+    m_form->storage().setValue("AlignType", alignType);
+    m_form->ApplySettings();
+}
+
+int WaylandStripTest::differences(QPoint corner, QString &where, QRect region) const
+{
+    const QImage screen = screenshot();
+    const QImage picture = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != m_below.size()) {
+        where = "no screenshot";
+        return 1;
+    }
+    const QRect strip(corner, picture.size());
+    int count = 0;
+    int letters = 0;
+    where.clear();
+    if (region.isNull())
+        region = screen.rect();
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            QRgb expected = m_below.pixel(x, y);
+            if (strip.contains(x, y)) {
+                const QRgb painted = picture.pixel(x - corner.x(), y - corner.y());
+                if (painted != white) {
+                    expected = painted;
+                    ++letters;
+                }
+            }
+            const QRgb seen = screen.pixel(x, y);
+            if (seen == expected)
+                continue;
+            if (++count <= 5)
+                where += QString(" (%1,%2) expected %3 seen %4")
+                             .arg(x).arg(y).arg(QColor(expected).name(), QColor(seen).name());
+        }
+    }
+    if (letters == 0) {
+        where = "the picture has no letters";
+        return 1;
+    }
+    if (count)
+        where = QString("%1 pixels differ, strip at %2,%3:").arg(count).arg(corner.x()).arg(corner.y()) +
+                where;
+    return count;
+}
+
+bool WaylandStripTest::pointer(const QString &command)
+{
+    m_pointer.write((command + "\n").toUtf8());
+    while (!m_pointer.canReadLine()) {
+        if (!m_pointer.waitForReadyRead(5000))
+            break;
+    }
+    if (m_pointer.readLine().trimmed() == "ok")
+        return true;
+    qWarning() << "virtual pointer:" << command << m_pointer.readAllStandardError();
+    return false;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(MainFormArt::programIcon());
+    WaylandStripTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wayland_strip.moc"
