@@ -3,6 +3,7 @@
 #include "platform/wayland/ShmBuffer.h"
 #include "platform/wayland/WaylandConnection.h"
 
+#include <QPainter>
 #include <QtMath>
 
 #include <wayland-client.h>
@@ -143,9 +144,30 @@ void LayerStrip::applyPlace()
                ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM, anchor, top, bottom);
     zwlr_layer_surface_v1_set_anchor(m_layer, anchor);
     zwlr_layer_surface_v1_set_margin(m_layer, top, right, bottom, left);
-    const QSize size = m_picture.isNull() ? QSize(1, 1) : m_picture.deviceIndependentSize().toSize();
-    zwlr_layer_surface_v1_set_size(m_layer, std::uint32_t(std::max(1, size.width())),
-                                   std::uint32_t(std::max(1, size.height())));
+    const QSize size = surfaceSize();
+    zwlr_layer_surface_v1_set_size(m_layer, std::uint32_t(size.width()),
+                                   std::uint32_t(size.height()));
+}
+
+// Compositors centre a surface at A / 2 - W / 2 (sway, the strip's own rule)
+// or at (A - W) / 2 (KWin): for an odd W they part by a pixel. A transparent
+// pixel before an odd size on a centred axis gives the strip's place on both.
+QPoint LayerStrip::leadingPad() const
+{
+    const QSize picture = m_picture.deviceIndependentSize().toSize();
+    auto pad = [this](Qt::Alignment start, Qt::Alignment end, int size) {
+        const bool centred = bool(m_place.alignment & start) == bool(m_place.alignment & end);
+        return centred && size % 2 ? 1 : 0;
+    };
+    return QPoint(pad(Qt::AlignLeft, Qt::AlignRight, picture.width()),
+                  pad(Qt::AlignTop, Qt::AlignBottom, picture.height()));
+}
+
+QSize LayerStrip::surfaceSize() const
+{
+    const QSize picture = m_picture.deviceIndependentSize().toSize();
+    const QPoint pad = leadingPad();
+    return QSize(std::max(1, picture.width() + pad.x()), std::max(1, picture.height() + pad.y()));
 }
 
 void LayerStrip::present()
@@ -157,11 +179,18 @@ void LayerStrip::present()
     const qreal ratio = m_picture.devicePixelRatio();
     const bool whole = ratio >= 1 && qFuzzyCompare(ratio, qreal(qRound(ratio)));
     const int bufferScale = whole ? qRound(ratio) : 1;
-    const QSize surfaceSize = m_picture.deviceIndependentSize().toSize();
-    QImage picture = m_picture;
-    if (picture.size() != surfaceSize * bufferScale)
-        picture = picture.scaled(surfaceSize * bufferScale, Qt::IgnoreAspectRatio,
-                                 Qt::FastTransformation);
+    const QSize pictureSize = m_picture.deviceIndependentSize().toSize() * bufferScale;
+    QImage picture(surfaceSize() * bufferScale, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        QImage scaled = m_picture;
+        scaled.setDevicePixelRatio(1.0);
+        if (scaled.size() != pictureSize)
+            scaled = scaled.scaled(pictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        painter.drawImage(leadingPad() * bufferScale, scaled);
+    }
     ShmBuffer *buffer = freeBuffer(picture.size());
     if (!buffer)
         return;

@@ -45,6 +45,8 @@ private:
     void createSurface();
     void destroySurface();
     void applyPlace();
+    QPoint leadingPad() const;
+    QSize surfaceSize() const;
     void present();
     void commit();
     ShmBuffer *freeBuffer(QSize size);
