@@ -1,8 +1,9 @@
-// The strip on a compositor with a layer shell (a headless sway session with
-// XWayland, tools/wayland/sway-session.sh): a layer surface of its own on
-// the top layer, its see-through pixels showing the windows below and
-// passing every click to them, native (weston-eventdemo) or X (a backdrop
-// of the test's own), at each of the nine places. Screenshots by grim.
+// The strip on a compositor with a layer shell (a headless sway or KWin
+// session with XWayland, tools/wayland/sway-session.sh and kwin-session.sh):
+// a layer surface of its own on the top layer, its see-through pixels
+// showing the windows below and passing every click to them, native
+// (weston-eventdemo) or X (a backdrop of the test's own), at each of the
+// nine places. Screenshots by grim, or by KWin's own interface.
 #include "Backdrop.h"
 #include "XSession.h"
 
@@ -28,12 +29,17 @@ namespace {
 
 const QRgb white = qRgb(255, 255, 255);
 
+bool onKwin()
+{
+    return qEnvironmentVariableIsSet("KELVO_KWIN_PID");
+}
+
 QImage screenshot()
 {
     QTemporaryDir shots;
     const QString file = shots.filePath("screen.png");
     bool ok = false;
-    XSession::run("grim", {file}, &ok);
+    XSession::run(onKwin() ? QString(KELVO_KWIN_SCREENSHOT) : QString("grim"), {file}, &ok);
     return ok ? QImage(file).convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
@@ -119,31 +125,45 @@ private:
 
 void WaylandStripTest::initTestCase()
 {
-    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run in tools/wayland/sway-session.sh");
-    // The native window at the left, the X window at the right: sway tiles
-    // them side by side.
+    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK") || onKwin(),
+             "run in tools/wayland/sway-session.sh or kwin-session.sh");
+    if (onKwin()) {
+        // KWin's screenshots are for the programs its desktop files grant them.
+        QFile entry(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/kelvo-screenshot.desktop");
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Screenshot\nExec=" KELVO_KWIN_SCREENSHOT
+                    "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
+    }
     // Its log line by line, not when a pipe's buffer is full.
     m_native.start("stdbuf", {"-oL", "weston-eventdemo", "--log-button"});
     QVERIFY(m_native.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!viewOf(m_native.processId()).isEmpty(), XSession::windowManagerTimeoutMs);
+    // On sway the native window at the left, the X window at the right:
+    // sway tiles them side by side, in the order they come.
+    if (!onKwin())
+        QTRY_VERIFY_WITH_TIMEOUT(!viewOf(m_native.processId()).isEmpty(), XSession::windowManagerTimeoutMs);
     m_x = std::make_unique<Backdrop>(QColor(200, 120, 20));
     m_x->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_x.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(viewOf(QCoreApplication::applicationPid()).width() > 0 &&
-                                 viewOf(m_native.processId()).right() <
-                                     viewOf(QCoreApplication::applicationPid()).left(),
-                             XSession::windowManagerTimeoutMs);
-    m_nativeView = viewOf(m_native.processId());
-    m_xView = viewOf(QCoreApplication::applicationPid());
+    if (!onKwin()) {
+        QTRY_VERIFY_WITH_TIMEOUT(viewOf(QCoreApplication::applicationPid()).width() > 0 &&
+                                     viewOf(m_native.processId()).right() <
+                                         viewOf(QCoreApplication::applicationPid()).left(),
+                                 XSession::windowManagerTimeoutMs);
+        m_nativeView = viewOf(m_native.processId());
+        m_xView = viewOf(QCoreApplication::applicationPid());
+    }
 
-    m_pointer.start(KELVO_WL_POINTER, {});
-    QVERIFY(m_pointer.waitForStarted());
-    QTRY_VERIFY(!(m_below = screenshot()).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_below = screenshot()).isNull(), XSession::windowManagerTimeoutMs);
     m_screen = m_below.size();
-    QVERIFY(pointer(QString("size %1 %2").arg(m_screen.width()).arg(m_screen.height())));
-    // Out of the way of every place, and let everything drawn settle.
-    QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
-    QTest::qWait(300);
+    if (!onKwin()) {
+        m_pointer.start(KELVO_WL_POINTER, {});
+        QVERIFY(m_pointer.waitForStarted());
+        QVERIFY(pointer(QString("size %1 %2").arg(m_screen.width()).arg(m_screen.height())));
+        // Out of the way of every place.
+        QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
+    }
+    // Let everything drawn settle.
+    QTest::qWait(1000);
     m_below = screenshot();
 
     m_platform = createPlatform();
@@ -170,41 +190,67 @@ void WaylandStripTest::cleanupTestCase()
 void WaylandStripTest::isALayerSurface()
 {
     // sway logs each layer surface it is given (layer 2 is the top one); the
-    // strip's X window is not mapped.
-    QTRY_VERIFY(swayLogged("new layer surface: namespace kelvo-led layer 2 "));
-    QVERIFY(!m_form->isVisible());
+    // strip's X window is not mapped (its pixels, checked below, are the
+    // layer surface's).
+    if (!onKwin())
+        QTRY_VERIFY(swayLogged("new layer surface: namespace kelvo-led layer 2 "));
+    QTRY_VERIFY(!m_form->isVisible());
 }
 
 void WaylandStripTest::placesAndPixels_data()
 {
     QTest::addColumn<int>("alignType");
     QTest::addColumn<Corner>("corner");
+    QTest::addColumn<int>("widthParity");
     auto centred = [](int screen, int strip) { return screen / 2 - strip / 2; };
     auto right = [](QSize screen, QSize strip) { return screen.width() - strip.width() - 60; };
     auto bottom = [](QSize screen, QSize strip) { return screen.height() - strip.height() - 10; };
     auto middle = [centred](QSize screen, QSize strip) { return centred(screen.height(), strip.height()); };
     auto centre = [centred](QSize screen, QSize strip) { return centred(screen.width(), strip.width()); };
-    QTest::addRow("1 top left") << 1 << Corner([](QSize, QSize) { return QPoint(40, 10); });
-    QTest::addRow("2 top centre") << 2 << Corner([=](QSize s, QSize w) { return QPoint(centre(s, w), 10); });
-    QTest::addRow("3 top right") << 3 << Corner([=](QSize s, QSize w) { return QPoint(right(s, w), 10); });
-    QTest::addRow("4 middle left") << 4 << Corner([=](QSize s, QSize w) { return QPoint(40, middle(s, w)); });
-    QTest::addRow("5 centre") << 5 << Corner([=](QSize s, QSize w) { return QPoint(centre(s, w), middle(s, w)); });
-    QTest::addRow("6 middle right") << 6 << Corner([=](QSize s, QSize w) { return QPoint(right(s, w), middle(s, w)); });
-    QTest::addRow("7 bottom left") << 7 << Corner([=](QSize s, QSize w) { return QPoint(40, bottom(s, w)); });
-    QTest::addRow("8 bottom centre") << 8 << Corner([=](QSize s, QSize w) { return QPoint(centre(s, w), bottom(s, w)); });
-    QTest::addRow("9 bottom right") << 9 << Corner([=](QSize s, QSize w) { return QPoint(right(s, w), bottom(s, w)); });
+    const std::pair<const char *, Corner> places[] = {
+        {"1 top left", [](QSize, QSize) { return QPoint(40, 10); }},
+        {"2 top centre", [=](QSize s, QSize w) { return QPoint(centre(s, w), 10); }},
+        {"3 top right", [=](QSize s, QSize w) { return QPoint(right(s, w), 10); }},
+        {"4 middle left", [=](QSize s, QSize w) { return QPoint(40, middle(s, w)); }},
+        {"5 centre", [=](QSize s, QSize w) { return QPoint(centre(s, w), middle(s, w)); }},
+        {"6 middle right", [=](QSize s, QSize w) { return QPoint(right(s, w), middle(s, w)); }},
+        {"7 bottom left", [=](QSize s, QSize w) { return QPoint(40, bottom(s, w)); }},
+        {"8 bottom centre", [=](QSize s, QSize w) { return QPoint(centre(s, w), bottom(s, w)); }},
+        {"9 bottom right", [=](QSize s, QSize w) { return QPoint(right(s, w), bottom(s, w)); }},
+    };
+    // Centring an odd size is where compositors part: both parities.
+    for (int parity : {0, 1}) {
+        for (int i = 0; i < 9; ++i) {
+            QTest::addRow("%s, %s width", places[i].first, parity ? "odd" : "even")
+                << i + 1 << places[i].second << parity;
+        }
+    }
 }
 
 void WaylandStripTest::placesAndPixels()
 {
     QFETCH(int, alignType);
     QFETCH(Corner, corner);
+    QFETCH(int, widthParity);
+    // The last caption grows a character at a time until the width has the
+    // parity asked for; the strip is 23 pixels high, odd, in this font.
+    auto *scroll = m_form->findChild<ShadowLabel *>("RxLabel3");
+    QString caption = "Scroll Lock";
+    scroll->setCaption(caption);
     showStrip(alignType);
+    for (int grown = 0; m_form->width() % 2 != widthParity && grown < 10; ++grown) {
+        scroll->setCaption(caption += QStringLiteral("il.jW").at(grown % 5));
+        showStrip(alignType);
+    }
+    QCOMPARE(m_form->width() % 2, widthParity);
+    QCOMPARE(m_form->height() % 2, 1);
     const QPoint expected = corner(m_screen, m_form->size());
     QString where;
     QTRY_VERIFY2_WITH_TIMEOUT(differences(expected, where) == 0, qPrintable(where), 5000);
     // To look at, in the test's working folder.
-    screenshot().save(QString("wayland-strip-%1.png").arg(alignType));
+    screenshot().save(QString("wayland-strip-%1-%2-%3.png")
+                          .arg(onKwin() ? "kwin" : "sway").arg(alignType).arg(widthParity));
+    scroll->setCaption("Scroll Lock");
 }
 
 void WaylandStripTest::redrawnWhenThePictureChanges()
@@ -240,6 +286,8 @@ void WaylandStripTest::clicksPassThrough()
     QFETCH(int, alignType);
     QFETCH(bool, onLetter);
     QFETCH(bool, native);
+    if (onKwin())
+        QSKIP("no pointer of the test's own on KWin yet");
     // Out of the strip's way (a software cursor shows in screenshots), and
     // late enough that the toolkit takes no click for a double click.
     QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
