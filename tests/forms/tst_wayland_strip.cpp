@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -78,15 +77,33 @@ QRect viewOf(qint64 pid)
     return {};
 }
 
+// A desktop file that grants `program` what `line` names, in KWin's eyes.
+bool grant(const QString &name, const QString &program, const QString &line)
+{
+    QFile entry(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/kelvo-test-" + name +
+                ".desktop");
+    return entry.open(QIODevice::WriteOnly) &&
+           entry.write(QString("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n%3\n")
+                           .arg(name, program, line)
+                           .toUtf8()) > 0;
+}
+
 bool swayLogged(const QByteArray &text)
 {
     QFile log(qEnvironmentVariable("KELVO_SWAY_LOG"));
     return log.open(QIODevice::ReadOnly) && log.readAll().contains(text);
 }
 
-// The expected top-left corner in an area of `screen`'s size: the places'
-// table, each term halved on its own.
-using Corner = std::function<QPoint(QSize screen, QSize strip)>;
+// The expected top-left corner of strip position `alignType` on a screen
+// with no panel: the places' table, each term halved on its own.
+QPoint expectedCorner(int alignType, QSize screen, QSize strip)
+{
+    const int lefts[] = {40, screen.width() / 2 - strip.width() / 2,
+                         screen.width() - strip.width() - 60};
+    const int tops[] = {10, screen.height() / 2 - strip.height() / 2,
+                        screen.height() - strip.height() - 10};
+    return QPoint(lefts[(alignType - 1) % 3], tops[(alignType - 1) / 3]);
+}
 
 } // namespace
 
@@ -106,8 +123,8 @@ private:
     void showStrip(int alignType);
     // How many pixels of the screen differ from the windows below with the
     // strip's picture over them at `corner`; the first few in `where`.
-    // Only pixels in `region` count, when it is given.
-    int differences(QPoint corner, QString &where, QRect region = {}) const;
+    // With `lettersOnly`, only the strip's letters and shadows count.
+    int differences(QPoint corner, QString &where, bool lettersOnly = false) const;
     // Sends the virtual pointer one command; true once sway has handled it.
     bool pointer(const QString &command);
 
@@ -128,11 +145,11 @@ void WaylandStripTest::initTestCase()
     QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK") || onKwin(),
              "run in tools/wayland/sway-session.sh or kwin-session.sh");
     if (onKwin()) {
-        // KWin's screenshots are for the programs its desktop files grant them.
-        QFile entry(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/kelvo-screenshot.desktop");
-        QVERIFY(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Screenshot\nExec=" KELVO_KWIN_SCREENSHOT
-                    "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
+        // KWin's screenshots and fake input are for the programs its desktop
+        // files grant them.
+        QVERIFY(grant("screenshot", KELVO_KWIN_SCREENSHOT,
+                      "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2"));
+        QVERIFY(grant("pointer", KELVO_WL_POINTER, "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input"));
     }
     // Its log line by line, not when a pipe's buffer is full.
     m_native.start("stdbuf", {"-oL", "weston-eventdemo", "--log-button"});
@@ -155,13 +172,11 @@ void WaylandStripTest::initTestCase()
 
     QTRY_VERIFY_WITH_TIMEOUT(!(m_below = screenshot()).isNull(), XSession::windowManagerTimeoutMs);
     m_screen = m_below.size();
-    if (!onKwin()) {
-        m_pointer.start(KELVO_WL_POINTER, {});
-        QVERIFY(m_pointer.waitForStarted());
-        QVERIFY(pointer(QString("size %1 %2").arg(m_screen.width()).arg(m_screen.height())));
-        // Out of the way of every place.
-        QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
-    }
+    m_pointer.start(KELVO_WL_POINTER, {});
+    QVERIFY(m_pointer.waitForStarted());
+    QVERIFY(pointer(QString("size %1 %2").arg(m_screen.width()).arg(m_screen.height())));
+    // Out of the way of every place.
+    QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
     // Let everything drawn settle.
     QTest::qWait(1000);
     m_below = screenshot();
@@ -200,37 +215,20 @@ void WaylandStripTest::isALayerSurface()
 void WaylandStripTest::placesAndPixels_data()
 {
     QTest::addColumn<int>("alignType");
-    QTest::addColumn<Corner>("corner");
     QTest::addColumn<int>("widthParity");
-    auto centred = [](int screen, int strip) { return screen / 2 - strip / 2; };
-    auto right = [](QSize screen, QSize strip) { return screen.width() - strip.width() - 60; };
-    auto bottom = [](QSize screen, QSize strip) { return screen.height() - strip.height() - 10; };
-    auto middle = [centred](QSize screen, QSize strip) { return centred(screen.height(), strip.height()); };
-    auto centre = [centred](QSize screen, QSize strip) { return centred(screen.width(), strip.width()); };
-    const std::pair<const char *, Corner> places[] = {
-        {"1 top left", [](QSize, QSize) { return QPoint(40, 10); }},
-        {"2 top centre", [=](QSize s, QSize w) { return QPoint(centre(s, w), 10); }},
-        {"3 top right", [=](QSize s, QSize w) { return QPoint(right(s, w), 10); }},
-        {"4 middle left", [=](QSize s, QSize w) { return QPoint(40, middle(s, w)); }},
-        {"5 centre", [=](QSize s, QSize w) { return QPoint(centre(s, w), middle(s, w)); }},
-        {"6 middle right", [=](QSize s, QSize w) { return QPoint(right(s, w), middle(s, w)); }},
-        {"7 bottom left", [=](QSize s, QSize w) { return QPoint(40, bottom(s, w)); }},
-        {"8 bottom centre", [=](QSize s, QSize w) { return QPoint(centre(s, w), bottom(s, w)); }},
-        {"9 bottom right", [=](QSize s, QSize w) { return QPoint(right(s, w), bottom(s, w)); }},
-    };
+    const char *places[] = {"1 top left",      "2 top centre", "3 top right",
+                            "4 middle left",   "5 centre",     "6 middle right",
+                            "7 bottom left",   "8 bottom centre", "9 bottom right"};
     // Centring an odd size is where compositors part: both parities.
     for (int parity : {0, 1}) {
-        for (int i = 0; i < 9; ++i) {
-            QTest::addRow("%s, %s width", places[i].first, parity ? "odd" : "even")
-                << i + 1 << places[i].second << parity;
-        }
+        for (int i = 0; i < 9; ++i)
+            QTest::addRow("%s, %s width", places[i], parity ? "odd" : "even") << i + 1 << parity;
     }
 }
 
 void WaylandStripTest::placesAndPixels()
 {
     QFETCH(int, alignType);
-    QFETCH(Corner, corner);
     QFETCH(int, widthParity);
     // The last caption grows a character at a time until the width has the
     // parity asked for; the strip is 23 pixels high, odd, in this font.
@@ -244,7 +242,7 @@ void WaylandStripTest::placesAndPixels()
     }
     QCOMPARE(m_form->width() % 2, widthParity);
     QCOMPARE(m_form->height() % 2, 1);
-    const QPoint expected = corner(m_screen, m_form->size());
+    const QPoint expected = expectedCorner(alignType, m_screen, m_form->size());
     QString where;
     QTRY_VERIFY2_WITH_TIMEOUT(differences(expected, where) == 0, qPrintable(where), 5000);
     // To look at, in the test's working folder.
@@ -259,35 +257,32 @@ void WaylandStripTest::redrawnWhenThePictureChanges()
     // As the monitor colours a key's letters, and as new settings resize it.
     m_form->findChild<ShadowLabel *>("RxLabel2")->setFontColor(QColor(0, 160, 0));
     QString where;
-    QTRY_VERIFY2_WITH_TIMEOUT(differences(QPoint(40, m_screen.height() / 2 - m_form->height() / 2),
-                                          where) == 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(4, m_screen, m_form->size()), where) == 0,
                               qPrintable(where), 5000);
     m_form->storage().setValue("FontSize", 20);
     m_form->ApplySettings();
-    QTRY_VERIFY2_WITH_TIMEOUT(differences(QPoint(40, m_screen.height() / 2 - m_form->height() / 2),
-                                          where) == 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(4, m_screen, m_form->size()), where) == 0,
                               qPrintable(where), 5000);
     m_form->storage().setValue("FontSize", 14);
 }
 
 void WaylandStripTest::clicksPassThrough_data()
 {
-    QTest::addColumn<int>("alignType");
     QTest::addColumn<bool>("onLetter");
     QTest::addColumn<bool>("native");
-    QTest::addRow("see-through pixel over a native window") << 4 << false << true;
-    QTest::addRow("letter over a native window") << 4 << true << true;
-    QTest::addRow("see-through pixel over an X window") << 6 << false << false;
-    QTest::addRow("letter over an X window") << 6 << true << false;
+    QTest::addRow("see-through pixel over a native window") << false << true;
+    QTest::addRow("letter over a native window") << true << true;
+    QTest::addRow("see-through pixel over an X window") << false << false;
+    QTest::addRow("letter over an X window") << true << false;
 }
 
 void WaylandStripTest::clicksPassThrough()
 {
-    QFETCH(int, alignType);
     QFETCH(bool, onLetter);
     QFETCH(bool, native);
-    if (onKwin())
-        QSKIP("no pointer of the test's own on KWin yet");
+    // sway tiles the native window at the left, the X one at the right; KWin
+    // centres the native window over the X one, which fills the screen.
+    const int alignType = onKwin() ? (native ? 5 : 4) : (native ? 4 : 6);
     // Out of the strip's way (a software cursor shows in screenshots), and
     // late enough that the toolkit takes no click for a double click.
     QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
@@ -302,16 +297,14 @@ void WaylandStripTest::clicksPassThrough()
             inPicture = QPoint(x, picture.height() / 2);
     }
     QVERIFY(inPicture.x() >= 0);
-    // The strip stands where the places' table says (checked above).
-    const QPoint corner(alignType == 4 ? 40 : m_screen.width() - picture.width() - 60,
-                        m_screen.height() / 2 - picture.height() / 2);
-    // A click moves the focus, and the native window's title shows it: only
-    // the strip's own pixels are compared here.
+    const QPoint corner = expectedCorner(alignType, m_screen, picture.size());
+    // A click moves the focus, which the windows below show (titles,
+    // shadows): only the letters are compared here.
     QString where;
-    QTRY_VERIFY2_WITH_TIMEOUT(differences(corner, where, QRect(corner, picture.size())) == 0,
-                              qPrintable(where), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(corner, where, true) == 0, qPrintable(where), 5000);
     const QPoint target = corner + inPicture;
-    QVERIFY((native ? m_nativeView : m_xView).contains(target));
+    if (!onKwin())
+        QVERIFY((native ? m_nativeView : m_xView).contains(target));
 
     m_native.readAllStandardOutput();
     const int xBefore = m_x->presses;
@@ -325,9 +318,11 @@ void WaylandStripTest::clicksPassThrough()
     if (native) {
         QByteArray logged;
         QTRY_VERIFY((logged += m_native.readAllStandardOutput()).contains("state: pressed"));
-        QVERIFY2(logged.contains(QString("x: %1, y: %2").arg(target.x() - m_nativeView.x())
-                                     .arg(target.y() - m_nativeView.y()).toUtf8()),
-                 logged.constData());
+        if (!onKwin()) {
+            QVERIFY2(logged.contains(QString("x: %1, y: %2").arg(target.x() - m_nativeView.x())
+                                         .arg(target.y() - m_nativeView.y()).toUtf8()),
+                     logged.constData());
+        }
         QCOMPARE(m_x->presses, xBefore);
     } else {
         QTRY_COMPARE(m_x->presses, xBefore + 1);
@@ -341,7 +336,7 @@ void WaylandStripTest::showStrip(int alignType)
     m_form->ApplySettings();
 }
 
-int WaylandStripTest::differences(QPoint corner, QString &where, QRect region) const
+int WaylandStripTest::differences(QPoint corner, QString &where, bool lettersOnly) const
 {
     const QImage screen = screenshot();
     const QImage picture = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -353,17 +348,16 @@ int WaylandStripTest::differences(QPoint corner, QString &where, QRect region) c
     int count = 0;
     int letters = 0;
     where.clear();
-    if (region.isNull())
-        region = screen.rect();
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        for (int x = region.left(); x <= region.right(); ++x) {
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
             QRgb expected = m_below.pixel(x, y);
-            if (strip.contains(x, y)) {
-                const QRgb painted = picture.pixel(x - corner.x(), y - corner.y());
-                if (painted != white) {
-                    expected = painted;
-                    ++letters;
-                }
+            const bool onStrip = strip.contains(x, y);
+            const QRgb painted = onStrip ? picture.pixel(x - corner.x(), y - corner.y()) : white;
+            if (painted != white) {
+                expected = painted;
+                ++letters;
+            } else if (lettersOnly) {
+                continue;
             }
             const QRgb seen = screen.pixel(x, y);
             if (seen == expected)
