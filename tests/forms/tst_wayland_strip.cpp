@@ -116,6 +116,8 @@ private slots:
     void placesAndPixels_data();
     void placesAndPixels();
     void redrawnWhenThePictureChanges();
+    void panelsKeepTheirSpace_data();
+    void panelsKeepTheirSpace();
     void clicksPassThrough_data();
     void clicksPassThrough();
 
@@ -264,6 +266,38 @@ void WaylandStripTest::redrawnWhenThePictureChanges()
     QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(4, m_screen, m_form->size()), where) == 0,
                               qPrintable(where), 5000);
     m_form->storage().setValue("FontSize", 14);
+}
+
+void WaylandStripTest::panelsKeepTheirSpace_data()
+{
+    QTest::addColumn<int>("alignType");
+    QTest::addRow("1 top left") << 1;
+    QTest::addRow("5 centre") << 5;
+    QTest::addRow("9 bottom right") << 9;
+}
+
+void WaylandStripTest::panelsKeepTheirSpace()
+{
+    QFETCH(int, alignType);
+    constexpr int panelHeight = 30;
+    showStrip(alignType);
+    const QSize strip = m_form->size();
+    QString where;
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(alignType, m_screen, strip), where, true) == 0,
+                              qPrintable(where), 5000);
+    // A panel that comes later moves the strip into what it leaves free,
+    // with no new settings; when it goes, the strip goes back.
+    QProcess panel;
+    panel.start(KELVO_WL_PANEL, {QString::number(panelHeight)});
+    QVERIFY(panel.waitForReadyRead(XSession::windowManagerTimeoutMs));
+    QCOMPARE(panel.readLine().trimmed(), QByteArray("ready"));
+    const QPoint belowPanel =
+        expectedCorner(alignType, m_screen - QSize(0, panelHeight), strip) + QPoint(0, panelHeight);
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(belowPanel, where, true) == 0, qPrintable(where), 5000);
+    panel.terminate();
+    QVERIFY(panel.waitForFinished());
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(alignType, m_screen, strip), where, true) == 0,
+                              qPrintable(where), 5000);
 }
 
 void WaylandStripTest::clicksPassThrough_data()
