@@ -43,19 +43,27 @@ void LayerShellWindowChrome::floatOverDesktop(QWindow &window)
 
 void LayerShellWindowChrome::applyColourKey(QWindow &window, const QImage &content, QRgb key)
 {
+    hideToolkitWindow(window);
     m_strip->show(seeThrough(content, key));
-    // The layer surface takes the window's place for good; the toolkit
-    // window keeps drawing the picture, off screen.
-    if (window.isVisible())
-        window.hide();
 }
 
-QRect LayerShellWindowChrome::placeFloatingWindow(QWindow &, const std::optional<ScreenPlace> &place,
+QRect LayerShellWindowChrome::placeFloatingWindow(QWindow &window,
+                                                  const std::optional<ScreenPlace> &place,
                                                   QRect current, QRect)
 {
+    // Gone before it takes the strip's size, which it would show unshaped.
+    hideToolkitWindow(window);
     // The compositor places the surface inside what panels leave free; the
     // toolkit window only keeps the size.
     if (place)
         m_strip->setPlace(*place);
     return current;
+}
+
+// The layer surface takes the window's place for good; the toolkit window
+// goes on drawing the picture, off screen.
+void LayerShellWindowChrome::hideToolkitWindow(QWindow &window)
+{
+    if (window.isVisible())
+        window.hide();
 }

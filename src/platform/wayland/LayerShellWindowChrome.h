@@ -23,6 +23,8 @@ public:
                               QRect current, QRect freeArea) override;
 
 private:
+    static void hideToolkitWindow(QWindow &window);
+
     std::unique_ptr<WindowChrome> m_xwayland;
     std::unique_ptr<LayerStrip> m_strip;
 };
