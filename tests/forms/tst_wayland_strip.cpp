@@ -95,13 +95,15 @@ bool swayLogged(const QByteArray &text)
 }
 
 // The expected top-left corner of strip position `alignType` on a screen
-// with no panel: the places' table, each term halved on its own.
-QPoint expectedCorner(int alignType, QSize screen, QSize strip)
+// with no panel, all in the compositor's pixels (the toolkit's device
+// pixels, `ratio` to a toolkit pixel): the places' table, each term halved
+// on its own.
+QPoint expectedCorner(int alignType, QSize screen, QSize strip, int ratio)
 {
-    const int lefts[] = {40, screen.width() / 2 - strip.width() / 2,
-                         screen.width() - strip.width() - 60};
-    const int tops[] = {10, screen.height() / 2 - strip.height() / 2,
-                        screen.height() - strip.height() - 10};
+    const int lefts[] = {40 * ratio, screen.width() / 2 - strip.width() / 2,
+                         screen.width() - strip.width() - 60 * ratio};
+    const int tops[] = {10 * ratio, screen.height() / 2 - strip.height() / 2,
+                        screen.height() - strip.height() - 10 * ratio};
     return QPoint(lefts[(alignType - 1) % 3], tops[(alignType - 1) / 3]);
 }
 
@@ -123,6 +125,9 @@ private slots:
 
 private:
     void showStrip(int alignType);
+    // The strip's picture and its size, in device pixels.
+    QImage picture() const;
+    QPoint cornerFor(int alignType, QSize screen) const;
     // How many pixels of the screen differ from the windows below with the
     // strip's picture over them at `corner`; the first few in `where`.
     // With `lettersOnly`, only the strip's letters and shadows count.
@@ -131,6 +136,7 @@ private:
     bool pointer(const QString &command);
 
     QTemporaryDir m_folder;
+    int m_fontSize = 14;
     QSize m_screen;
     QProcess m_native;
     QProcess m_pointer;
@@ -185,7 +191,9 @@ void WaylandStripTest::initTestCase()
 
     m_platform = createPlatform();
     m_form = std::make_unique<TMainForm>(*m_platform, m_folder.path());
-    m_form->storage().setValue("FontSize", 14);
+    // As wide at every scale: the places over each window stay over it.
+    m_fontSize = qRound(14 / m_form->devicePixelRatioF());
+    m_form->storage().setValue("FontSize", m_fontSize);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     // The splash stands on XWayland until the strip takes over.
@@ -233,23 +241,30 @@ void WaylandStripTest::placesAndPixels()
     QFETCH(int, alignType);
     QFETCH(int, widthParity);
     // The last caption grows a character at a time until the width has the
-    // parity asked for; the strip is 23 pixels high, odd, in this font.
+    // parity asked for; the strip is 23 pixels high, odd, in this font at
+    // one device pixel to a pixel.
     auto *scroll = m_form->findChild<ShadowLabel *>("RxLabel3");
     QString caption = "Scroll Lock";
     scroll->setCaption(caption);
     showStrip(alignType);
-    for (int grown = 0; m_form->width() % 2 != widthParity && grown < 10; ++grown) {
+    if (widthParity && m_form->devicePixelRatioF() != 1.0)
+        QSKIP("every size is even at twice the pixels");
+    for (int grown = 0; picture().width() % 2 != widthParity && grown < 10; ++grown) {
         scroll->setCaption(caption += QStringLiteral("il.jW").at(grown % 5));
         showStrip(alignType);
     }
-    QCOMPARE(m_form->width() % 2, widthParity);
-    QCOMPARE(m_form->height() % 2, 1);
-    const QPoint expected = expectedCorner(alignType, m_screen, m_form->size());
+    QCOMPARE(picture().width() % 2, widthParity);
+    if (m_form->devicePixelRatioF() == 1.0)
+        QCOMPARE(picture().height() % 2, 1);
+    const QPoint expected = cornerFor(alignType, m_screen);
     QString where;
     QTRY_VERIFY2_WITH_TIMEOUT(differences(expected, where) == 0, qPrintable(where), 5000);
     // To look at, in the test's working folder.
-    screenshot().save(QString("wayland-strip-%1-%2-%3.png")
-                          .arg(onKwin() ? "kwin" : "sway").arg(alignType).arg(widthParity));
+    screenshot().save(QString("wayland-strip-%1-x%2-%3-%4.png")
+                          .arg(onKwin() ? "kwin" : "sway")
+                          .arg(m_form->devicePixelRatioF())
+                          .arg(alignType)
+                          .arg(widthParity));
     scroll->setCaption("Scroll Lock");
 }
 
@@ -259,13 +274,13 @@ void WaylandStripTest::redrawnWhenThePictureChanges()
     // As the monitor colours a key's letters, and as new settings resize it.
     m_form->findChild<ShadowLabel *>("RxLabel2")->setFontColor(QColor(0, 160, 0));
     QString where;
-    QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(4, m_screen, m_form->size()), where) == 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(cornerFor(4, m_screen), where) == 0,
                               qPrintable(where), 5000);
-    m_form->storage().setValue("FontSize", 20);
+    m_form->storage().setValue("FontSize", m_fontSize + 6);
     m_form->ApplySettings();
-    QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(4, m_screen, m_form->size()), where) == 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(cornerFor(4, m_screen), where) == 0,
                               qPrintable(where), 5000);
-    m_form->storage().setValue("FontSize", 14);
+    m_form->storage().setValue("FontSize", m_fontSize);
 }
 
 void WaylandStripTest::panelsKeepTheirSpace_data()
@@ -281,9 +296,8 @@ void WaylandStripTest::panelsKeepTheirSpace()
     QFETCH(int, alignType);
     constexpr int panelHeight = 30;
     showStrip(alignType);
-    const QSize strip = m_form->size();
     QString where;
-    QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(alignType, m_screen, strip), where, true) == 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(cornerFor(alignType, m_screen), where, true) == 0,
                               qPrintable(where), 5000);
     // A panel that comes later moves the strip into what it leaves free,
     // with no new settings; when it goes, the strip goes back.
@@ -292,11 +306,11 @@ void WaylandStripTest::panelsKeepTheirSpace()
     QVERIFY(panel.waitForReadyRead(XSession::windowManagerTimeoutMs));
     QCOMPARE(panel.readLine().trimmed(), QByteArray("ready"));
     const QPoint belowPanel =
-        expectedCorner(alignType, m_screen - QSize(0, panelHeight), strip) + QPoint(0, panelHeight);
+        cornerFor(alignType, m_screen - QSize(0, panelHeight)) + QPoint(0, panelHeight);
     QTRY_VERIFY2_WITH_TIMEOUT(differences(belowPanel, where, true) == 0, qPrintable(where), 5000);
     panel.terminate();
     QVERIFY(panel.waitForFinished());
-    QTRY_VERIFY2_WITH_TIMEOUT(differences(expectedCorner(alignType, m_screen, strip), where, true) == 0,
+    QTRY_VERIFY2_WITH_TIMEOUT(differences(cornerFor(alignType, m_screen), where, true) == 0,
                               qPrintable(where), 5000);
 }
 
@@ -322,23 +336,23 @@ void WaylandStripTest::clicksPassThrough()
     QVERIFY(pointer(QString("move %1 %2").arg(m_screen.width() / 4).arg(m_screen.height() * 3 / 4)));
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     showStrip(alignType);
-    const QImage picture = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // A pixel of the kind asked for, in the picture's middle row.
-    QPoint inPicture(-1, -1);
-    for (int x = 0; x < picture.width() && inPicture.x() < 0; ++x) {
-        const bool letter = picture.pixel(x, picture.height() / 2) != white;
-        if (letter == onLetter)
-            inPicture = QPoint(x, picture.height() / 2);
-    }
-    QVERIFY(inPicture.x() >= 0);
-    const QPoint corner = expectedCorner(alignType, m_screen, picture.size());
+    const QImage picture = this->picture();
+    const QPoint corner = cornerFor(alignType, m_screen);
     // A click moves the focus, which the windows below show (titles,
     // shadows): only the letters are compared here.
     QString where;
     QTRY_VERIFY2_WITH_TIMEOUT(differences(corner, where, true) == 0, qPrintable(where), 5000);
-    const QPoint target = corner + inPicture;
-    if (!onKwin())
-        QVERIFY((native ? m_nativeView : m_xView).contains(target));
+    // A pixel of the kind asked for, in the picture's middle row, over the
+    // window asked for (on KWin the native one lies over the X one, centred).
+    const QRect below = native ? m_nativeView : m_xView;
+    QPoint target(-1, -1);
+    for (int x = 0; x < picture.width() && target.x() < 0; ++x) {
+        const QPoint onScreen = corner + QPoint(x, picture.height() / 2);
+        const bool letter = picture.pixel(x, picture.height() / 2) != white;
+        if (letter == onLetter && (onKwin() || below.contains(onScreen)))
+            target = onScreen;
+    }
+    QVERIFY(target.x() >= 0);
 
     m_native.readAllStandardOutput();
     const int xBefore = m_x->presses;
@@ -364,6 +378,16 @@ void WaylandStripTest::clicksPassThrough()
     }
 }
 
+QImage WaylandStripTest::picture() const
+{
+    return m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QPoint WaylandStripTest::cornerFor(int alignType, QSize screen) const
+{
+    return expectedCorner(alignType, screen, picture().size(), qRound(m_form->devicePixelRatioF()));
+}
+
 void WaylandStripTest::showStrip(int alignType)
 {
     m_form->storage().setValue("AlignType", alignType);
@@ -373,7 +397,7 @@ void WaylandStripTest::showStrip(int alignType)
 int WaylandStripTest::differences(QPoint corner, QString &where, bool lettersOnly) const
 {
     const QImage screen = screenshot();
-    const QImage picture = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = this->picture();
     if (screen.size() != m_below.size()) {
         where = "no screenshot";
         return 1;

@@ -133,11 +133,14 @@ void LayerStrip::destroySurface()
 
 void LayerStrip::applyPlace()
 {
+    // The margins are the toolkit's pixels, as the X strip's are; XWayland
+    // shows each device pixel as one of the compositor's.
+    const qreal ratio = m_picture.isNull() ? 1.0 : m_picture.devicePixelRatio();
     std::uint32_t anchor = 0;
-    int left = m_place.margins.left();
-    int top = m_place.margins.top();
-    int right = m_place.margins.right();
-    int bottom = m_place.margins.bottom();
+    int left = qRound(m_place.margins.left() * ratio);
+    int top = qRound(m_place.margins.top() * ratio);
+    int right = qRound(m_place.margins.right() * ratio);
+    int bottom = qRound(m_place.margins.bottom() * ratio);
     anchorAxis(m_place.alignment, Qt::AlignLeft, Qt::AlignRight, ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT,
                ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT, anchor, left, right);
     anchorAxis(m_place.alignment, Qt::AlignTop, Qt::AlignBottom, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP,
@@ -154,7 +157,7 @@ void LayerStrip::applyPlace()
 // pixel before an odd size on a centred axis gives the strip's place on both.
 QPoint LayerStrip::leadingPad() const
 {
-    const QSize picture = m_picture.deviceIndependentSize().toSize();
+    const QSize picture = m_picture.size();
     auto pad = [this](Qt::Alignment start, Qt::Alignment end, int size) {
         const bool centred = bool(m_place.alignment & start) == bool(m_place.alignment & end);
         return centred && size % 2 ? 1 : 0;
@@ -165,7 +168,7 @@ QPoint LayerStrip::leadingPad() const
 
 QSize LayerStrip::surfaceSize() const
 {
-    const QSize picture = m_picture.deviceIndependentSize().toSize();
+    const QSize picture = m_picture.size();
     const QPoint pad = leadingPad();
     return QSize(std::max(1, picture.width() + pad.x()), std::max(1, picture.height() + pad.y()));
 }
@@ -174,30 +177,22 @@ void LayerStrip::present()
 {
     if (!m_configured || m_picture.isNull())
         return;
-    // A whole number of device pixels to a surface pixel goes to the
-    // compositor as the buffer's scale; any other is drawn at one to one.
-    const qreal ratio = m_picture.devicePixelRatio();
-    const bool whole = ratio >= 1 && qFuzzyCompare(ratio, qreal(qRound(ratio)));
-    const int bufferScale = whole ? qRound(ratio) : 1;
-    const QSize pictureSize = m_picture.deviceIndependentSize().toSize() * bufferScale;
-    QImage picture(surfaceSize() * bufferScale, QImage::Format_ARGB32_Premultiplied);
+    // One device pixel of the picture to a surface pixel, as XWayland shows
+    // the toolkit's windows: the strip looks as the X strip would.
+    QImage picture(surfaceSize(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        QImage scaled = m_picture;
-        scaled.setDevicePixelRatio(1.0);
-        if (scaled.size() != pictureSize)
-            scaled = scaled.scaled(pictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        painter.drawImage(leadingPad() * bufferScale, scaled);
+        QImage devicePixels = m_picture;
+        devicePixels.setDevicePixelRatio(1.0);
+        painter.drawImage(leadingPad(), devicePixels);
     }
     ShmBuffer *buffer = freeBuffer(picture.size());
     if (!buffer)
         return;
     buffer->draw(picture);
     applyPlace();
-    if (m_compositorVersion >= 3)
-        wl_surface_set_buffer_scale(m_surface, bufferScale);
     wl_surface_attach(m_surface, buffer->handOver(), 0, 0);
     if (m_compositorVersion >= 4)
         wl_surface_damage_buffer(m_surface, 0, 0, INT32_MAX, INT32_MAX);

@@ -34,8 +34,8 @@ public:
     // Where the strip goes from the next picture on; until the first place
     // is given, it is centred.
     void setPlace(const ScreenPlace &place);
-    // Shows `picture`: premultiplied ARGB in device pixels (its
-    // devicePixelRatio saying how many to a surface pixel), fully
+    // Shows `picture`: premultiplied ARGB in the toolkit's device pixels
+    // (its devicePixelRatio saying how many to a toolkit pixel), fully
     // transparent where the desktop shows through.
     void show(const QImage &picture);
 
