@@ -142,7 +142,10 @@ start_desktop() {
         mkdir -p "$config/icewm"
         printf '%s\n' TaskBarAtTop=1 TaskBarShowTray=1 ShowSplash=0 ShowWelcome=0 \
             'WorkspaceNames=" 1 ", " 2 ", " 3 ", " 4 "' >"$config/icewm/preferences"
-        ICEWM_PRIVCFG=$config/icewm spawn icewm icewm
+        # The command may restart it as a session would: the same settings.
+        export ICEWM_PRIVCFG=$config/icewm
+        spawn icewm icewm
+        export KELVO_WM_PID=${pids[-1]}
         wait_for_wm && wait_for_tray ;;
     fluxbox)
         mkdir -p "$config/fluxbox"

@@ -2,6 +2,7 @@
 
 #include "platform/x11/CompositorHints.h"
 #include "platform/x11/ShapeKeeper.h"
+#include "platform/x11/StackKeeper.h"
 #include "platform/x11/X11Native.h"
 
 #include <QBitmap>
@@ -26,6 +27,8 @@ void X11WindowChrome::floatOverDesktop(QWindow &window)
                     Qt::WindowDoesNotAcceptFocus);
     if (!window.findChild<CompositorHints *>(QString(), Qt::FindDirectChildrenOnly))
         new CompositorHints(window);
+    if (!window.findChild<StackKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+        new StackKeeper(window);
 }
 
 void X11WindowChrome::applyColourKey(QWindow &window, const QImage &content, QRgb key)
