@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
-#include <QSize>
+#include "platform/ScreenPlace.h"
 
 #include <optional>
 
-// Where the strip's top-left corner goes for a strip position 1 to 9 (top
-// left ... bottom right) inside the given area of the screen; nothing for
-// any other position, which leaves the strip where it is.
-std::optional<QPoint> stripPosition(int alignType, QRect area, QSize strip);
+// The strip's place for a strip position 1 to 9 (top left ... bottom right),
+// inside the part of the screen that panels leave free; nothing for any
+// other position, which leaves the strip where it is.
+std::optional<ScreenPlace> stripPlace(int alignType);

@@ -472,9 +472,9 @@ void TMainForm::ApplySettings()
     // inside what panels leave free: where none reserve space, the whole
     // primary screen.
     const QSize strip(x + gapAtRightEnd, RxLabel1->height());
-    const auto place = stripPosition(store.readInteger(QStringLiteral("AlignType")),
-                                     m_platform.screen->primaryWorkArea(), strip);
-    setGeometry(QRect(place.value_or(pos()), strip));
+    setGeometry(m_platform.windows->placeFloatingWindow(
+        *windowHandle(), stripPlace(store.readInteger(QStringLiteral("AlignType"))),
+        QRect(pos(), strip), m_platform.screen->primaryWorkArea()));
     scheduleColourKey();
 }
 

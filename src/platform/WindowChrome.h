@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/ScreenPlace.h"
+
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRgb>
+
+#include <optional>
 
 class QWindow;
 
@@ -30,4 +35,12 @@ public:
     // other pixel is opaque. All of the key colour leaves nothing of the
     // window on screen. Call again whenever what the window shows changes.
     virtual void applyColourKey(QWindow &window, const QImage &content, QRgb key) = 0;
+
+    // Puts a window that floats over the desktop, of the size `current`
+    // gives, at `place` inside `freeArea` (the part of the primary screen
+    // that panels leave free); with no place it stays where `current` has
+    // it. Returns the geometry the toolkit's window takes. By default: the
+    // place turned into coordinates.
+    virtual QRect placeFloatingWindow(QWindow &window, const std::optional<ScreenPlace> &place,
+                                      QRect current, QRect freeArea);
 };

@@ -58,15 +58,15 @@ void StripLayoutTest::placement()
     QFETCH(QRect, area);
     QFETCH(QSize, strip);
     QFETCH(QPoint, expected);
-    const auto place = stripPosition(alignType, area, strip);
+    const auto place = stripPlace(alignType);
     QVERIFY(place.has_value());
-    QCOMPARE(*place, expected);
+    QCOMPARE(place->topLeftIn(area, strip), expected);
 }
 
 void StripLayoutTest::otherPositionsLeaveTheStrip()
 {
     for (int alignType : {0, -1, 10, std::numeric_limits<int>::min()})
-        QVERIFY2(!stripPosition(alignType, QRect(0, 0, 1024, 768), QSize(187, 15)),
+        QVERIFY2(!stripPlace(alignType),
                  qPrintable(QString::number(alignType)));
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 #include "platform/wayland/KernelLeds.h"
+#include "platform/wayland/LayerShellWindowChrome.h"
+#include "platform/wayland/LayerStrip.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
 
@@ -14,4 +16,7 @@ void useWaylandPieces(Platform &platform)
     // one that finds its protocols missing leaves the X11 piece in place.
     platform.keyboard = std::make_unique<WaylandKeyboard>(wayland, std::move(platform.keyboard),
                                                           std::make_unique<KernelLeds>());
+    if (auto strip = LayerStrip::create(wayland))
+        platform.windows =
+            std::make_unique<LayerShellWindowChrome>(std::move(platform.windows), std::move(strip));
 }
