@@ -354,9 +354,10 @@ void OptionFormTest::loadAndStore_data()
     QTest::addColumn<int>("storedAlign");
     QTest::addColumn<int>("storedSize");
 
-    // The built-in values: a font this machine lacks, size 3, Lime.
-    QTest::addRow("first run") << 3 << "MS Sans Serif" << 3 << 65280 << 3 << "" << "8" << 10 << 3
-                               << 8;
+    // The built-in values: a design font drawn through a substitute, which
+    // an untouched OK keeps, size 3, Lime.
+    QTest::addRow("first run") << 3 << "MS Sans Serif" << 3 << 65280 << 3 << "MS Sans Serif" << "8"
+                               << 10 << 3 << 8;
     QTest::addRow("position 0") << 0 << "DejaVu Sans" << 12 << 0 << 3 << "DejaVu Sans" << "12"
                                 << 0 << 3 << 12;
     QTest::addRow("position 5, name in other case")
