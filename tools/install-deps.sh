@@ -10,6 +10,8 @@ packages=(
     desktop-file-utils libglib2.0-bin appstream dbus-daemon at-spi2-core
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     ninja-build wine wine64
+    # The GTK 3 platform theme GNOME and Xfce sessions load, for the dialogs' key tests.
+    qt6-gtk-platformtheme
 )
 missing=()
 for p in "${packages[@]}"; do

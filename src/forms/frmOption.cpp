@@ -4,6 +4,7 @@
 #include "controls/FlatButton.h"
 #include "controls/FontList.h"
 #include "controls/NumberField.h"
+#include "forms/DialogKeys.h"
 #include "forms/ErrorBox.h"
 #include "forms/ScreenPicture.h"
 #include "forms/frmMain.h"
@@ -92,6 +93,7 @@ void TOptionForm::createComponents()
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     arrangeTabOrder();
+    pressDefaultButtonOnEnter(*this);
     cbFontName->setFocus();
 }
 
