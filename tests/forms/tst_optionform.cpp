@@ -10,6 +10,7 @@
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
 #include "forms/MainFormArt.h"
+#include "forms/frmAbout.h"
 #include "forms/frmMain.h"
 #include "forms/frmOption.h"
 #include "lang/IniFile.h"
@@ -148,6 +149,7 @@ private slots:
     void userChangesReachStripAndFile();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
+    void buttonPicturesAreFetchedOnce();
     void platformThemeIsTheOneAsked();
     void enterAndEscapeFromEachControl_data();
     void enterAndEscapeFromEachControl();
@@ -532,6 +534,23 @@ void OptionFormTest::cancelChangesNothing()
     QCOMPARE(store().readValue("AlignType"), QVariant(2));
     QCOMPARE(store().readValue("isCapsLed"), QVariant(true));
     QCOMPARE(XSession::geometry(m_form->winId()), strip);
+}
+
+// Each opening shows the same OK and Cancel pictures, not new copies that
+// would each add their pixmaps to the toolkit's cache; the about box's OK too.
+void OptionFormTest::buttonPicturesAreFetchedOnce()
+{
+    const auto picture = [](const QWidget &dialog, const char *button) {
+        return dialog.findChild<QPushButton *>(QString::fromLatin1(button))->icon().cacheKey();
+    };
+    const TOptionForm first(m_form.get());
+    const TOptionForm second(m_form.get());
+    const TAboutForm about(*m_form);
+    QCOMPARE(picture(second, "btnOK"), picture(first, "btnOK"));
+    QCOMPARE(picture(second, "btnCancel"), picture(first, "btnCancel"));
+    QCOMPARE(picture(about, "btnOK"), picture(first, "btnOK"));
+    QVERIFY(picture(first, "btnOK") != picture(first, "btnCancel"));
+    QVERIFY(!first.findChild<QPushButton *>("btnOK")->icon().isNull());
 }
 
 // Run with KELVO_PLATFORM_THEME set (none, gnome, kde, gtk3) and the
