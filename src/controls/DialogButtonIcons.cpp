@@ -4,22 +4,30 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <optional>
+
 namespace {
 
 // Lives as long as the application, so the pictures go before the toolkit.
+// Each is fetched at its first use: the about box needs no Cancel picture.
 class Icons : public QObject {
 public:
-    explicit Icons(QObject *parent)
-        : QObject(parent), ok(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton)),
-          cancel(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton))
+    using QObject::QObject;
+
+    QIcon fetched(QStyle::StandardPixmap which)
     {
+        std::optional<QIcon> &icon = which == QStyle::SP_DialogOkButton ? m_ok : m_cancel;
+        if (!icon)
+            icon = QApplication::style()->standardIcon(which);
+        return *icon;
     }
 
-    const QIcon ok;
-    const QIcon cancel;
+private:
+    std::optional<QIcon> m_ok;
+    std::optional<QIcon> m_cancel;
 };
 
-const Icons &icons()
+Icons &icons()
 {
     static QPointer<Icons> held;
     if (!held)
@@ -31,10 +39,10 @@ const Icons &icons()
 
 QIcon DialogButtonIcons::ok()
 {
-    return icons().ok;
+    return icons().fetched(QStyle::SP_DialogOkButton);
 }
 
 QIcon DialogButtonIcons::cancel()
 {
-    return icons().cancel;
+    return icons().fetched(QStyle::SP_DialogCancelButton);
 }
