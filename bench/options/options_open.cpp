@@ -1,7 +1,8 @@
 // Times the options command from its start to the dialog's first paint,
-// for the first opening and for later ones, and prints the figures.
+// for the first opening and for later ones, and prints the figures, with the
+// memory the process holds after the tenth opening and after the last.
 //
-//   bench_options_open [OPENINGS]
+//   bench_options_open [OPENINGS]   (default 21; 1000 to see the memory settle)
 #include "controls/DesignFonts.h"
 #include "controls/FontList.h"
 #include "forms/frmMain.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,6 +42,19 @@ protected:
     }
 };
 
+// The resident memory of the process in kB, where the system tells it.
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
 double milliseconds(qint64 nanoseconds)
 {
     return nanoseconds / 1e6;
@@ -61,6 +76,7 @@ int main(int argc, char **argv)
     app.installEventFilter(&watch);
 
     std::vector<double> times;
+    long afterTen = -1;
     QTimer::singleShot(300, &form, [&] {
         form.Timer1Timer();
         for (int i = 0; i < openings; ++i) {
@@ -68,6 +84,8 @@ int main(int argc, char **argv)
             watch.clock.start();
             form.acOptionExecute(nullptr);
             times.push_back(milliseconds(watch.paintedAfter));
+            if (i == 9)
+                afterTen = residentKilobytes();
         }
         QApplication::quit();
     });
@@ -85,5 +103,10 @@ int main(int argc, char **argv)
     std::printf("options command to first paint, first opening: %.1f ms\n", first);
     std::printf("later openings (%zu): median %.1f ms, slowest %.1f ms\n", later.size(),
                 later[later.size() / 2], later.back());
+    if (afterTen >= 0 && openings > 10) {
+        const long last = residentKilobytes();
+        std::printf("resident memory after 10 openings: %ld kB, after %d: %ld kB (%+ld kB)\n",
+                    afterTen, openings, last, last - afterTen);
+    }
     return 0;
 }

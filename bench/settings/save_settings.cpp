@@ -1,5 +1,6 @@
-// Times SaveSettings over the real file layer: fifteen values, each one a
-// whole rewrite of VuderAri.xml through a synced temporary file and a rename.
+// Times SaveSettings over the real file layer: fifteen values, written to
+// VuderAri.xml together in one rewrite through a synced temporary file and a
+// rename.
 //   bench_save_settings [SAVES [FOLDER]]   (default 200 saves in a temporary folder)
 #include "platform/FileAccessBackend.h"
 #include "settings/FormStorage.h"
@@ -52,7 +53,7 @@ int main(int argc, char **argv)
     }
 
     std::sort(times.begin(), times.end());
-    QTextStream(stdout) << "SaveSettings (15 atomic rewrites) in " << temporary.path() << ", "
+    QTextStream(stdout) << "SaveSettings (15 values) in " << temporary.path() << ", "
                         << saves << " saves: min " << milliseconds(times.front()) << " ms, median "
                         << milliseconds(times[times.size() / 2]) << " ms, max "
                         << milliseconds(times.back()) << " ms" << Qt::endl;

@@ -4,6 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+QStringList designFontFamilies()
+{
+    return {QStringLiteral("MS Sans Serif"), QStringLiteral("굴림"), QStringLiteral("Tahoma"),
+            QStringLiteral("Comic Sans MS")};
+}
+
 void substituteDesignFonts()
 {
     const QString hangul = QStringLiteral("NanumGothic");

@@ -1,11 +1,15 @@
 #include "controls/FontList.h"
 
+#include "controls/DesignFonts.h"
 #include "controls/PaintedIconEngine.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -40,17 +44,52 @@ void paintBitmapMark(QPainter &painter, int side)
     }
 }
 
+// Where two foundries offer a family the toolkit names each "Family
+// [Foundry]"; the user and every other program know it by the family alone.
+QString withoutFoundry(const QString &family)
+{
+    static const QRegularExpression foundry(QStringLiteral(R"( \[[^\]]*\]$)"));
+    return QString(family).remove(foundry);
+}
+
+// A design family, drawn through a substitute the program set, counts as
+// installed when one of its substitutes is.
+bool drawnThroughSubstitute(const QString &family, const QStringList &installed)
+{
+    const QStringList substitutes = QFont::substitutes(family);
+    return std::any_of(substitutes.begin(), substitutes.end(), [&](const QString &substitute) {
+        return installed.contains(substitute, Qt::CaseInsensitive);
+    });
+}
+
 QStringList sortedFamilies()
 {
     QStringList families;
     for (const QString &family : QFontDatabase::families()) {
         if (!QFontDatabase::isPrivateFamily(family))
+            families.append(withoutFoundry(family));
+    }
+    for (const QString &family : designFontFamilies()) {
+        if (drawnThroughSubstitute(family, families))
             families.append(family);
     }
     std::stable_sort(families.begin(), families.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
+    families.erase(std::unique(families.begin(), families.end(),
+                               [](const QString &a, const QString &b) {
+                                   return a.compare(b, Qt::CaseInsensitive) == 0;
+                               }),
+                   families.end());
     return families;
+}
+
+// A substituted family is drawn as the substitute the toolkit picks.
+bool isScalable(const QString &family)
+{
+    return QFontDatabase::isScalable(QFont::substitutes(family).isEmpty()
+                                         ? family
+                                         : QFontInfo(QFont(family)).family());
 }
 
 } // namespace
@@ -63,7 +102,7 @@ FontList::FontList(QWidget *parent) : QComboBox(parent)
     const QIcon bitmap = PaintedIconEngine::icon(paintBitmapMark);
     auto *model = new QStandardItemModel(this);
     for (const QString &family : sortedFamilies()) {
-        auto *item = new QStandardItem(QFontDatabase::isScalable(family) ? outline : bitmap, family);
+        auto *item = new QStandardItem(isScalable(family) ? outline : bitmap, family);
         item->setEditable(false);
         model->appendRow(item);
     }

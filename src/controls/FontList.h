@@ -4,7 +4,9 @@
 #include <QString>
 
 // A drop-down list, without typing, of the font families the screen offers,
-// one entry a family, sorted without regard to letter case. Scalable
+// one entry a family, named as the family whichever foundries offer it, and
+// the design families drawn through a substitute (see DesignFonts.h), so a
+// stored design font shows selected; sorted without regard to letter case. Scalable
 // families carry one small mark before the name, bitmap families another.
 class FontList : public QComboBox {
     Q_OBJECT

@@ -202,7 +202,9 @@ void donateText(QPainter &painter, const QRectF &area)
 
 namespace AboutFormArt {
 
-QPixmap cartoonFigure(qreal devicePixelRatio)
+namespace {
+
+QPixmap drawnCartoonFigure(qreal devicePixelRatio)
 {
     QPixmap picture = canvas(FigureSize, devicePixelRatio);
     QPainter painter(&picture);
@@ -217,7 +219,7 @@ QPixmap cartoonFigure(qreal devicePixelRatio)
     return picture;
 }
 
-QPixmap donateButton(qreal devicePixelRatio)
+QPixmap drawnDonateButton(qreal devicePixelRatio)
 {
     QPixmap picture = canvas(DonateButtonSize, devicePixelRatio);
     QPainter painter(&picture);
@@ -236,6 +238,14 @@ QPixmap donateButton(qreal devicePixelRatio)
     painter.drawRoundedRect(button.adjusted(4, 2, -4, -button.height() / 2 - 1), 7, 7);
     donateText(painter, button);
     return picture;
+}
+
+} // namespace
+
+QPixmap drawnPicture(Picture picture, qreal devicePixelRatio)
+{
+    return picture == Figure ? drawnCartoonFigure(devicePixelRatio)
+                             : drawnDonateButton(devicePixelRatio);
 }
 
 } // namespace AboutFormArt

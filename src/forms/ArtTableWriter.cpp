@@ -1,7 +1,9 @@
 // kelvo-art-tables OUTPUT.cpp: draws the splash banner at device pixel ratios
 // 1 and 2 and the prepared pictures at their sides, and writes them as a C++
 // source of tables of pixel runs, so that the program shows its splash
-// without loading the title's font and its icons without stroking a path.
+// without loading the title's font and its icons without stroking a path;
+// the about box's two pictures too, at ratios 1 and 2.
+#include "forms/AboutFormArt.h"
 #include "forms/MainFormArt.h"
 #include "forms/PrerenderedArt.h"
 
@@ -56,6 +58,11 @@ PixelRuns prerenderedPictureRuns(int, int)
     return {};
 }
 
+PixelRuns prerenderedAboutRuns(int, qreal)
+{
+    return {};
+}
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -89,6 +96,20 @@ int main(int argc, char **argv)
                    << name << "Lengths, " << name << "Pixels};\n";
         }
     }
+    QString aboutPictures;
+    QTextStream aboutLookup(&aboutPictures);
+    for (int picture = 0; picture < AboutFormArt::PictureCount; ++picture) {
+        for (const qreal ratio : AboutFormArt::PreparedRatios) {
+            const QString name = QStringLiteral("about%1ratio%2").arg(picture).arg(ratio);
+            const QImage image =
+                AboutFormArt::drawnPicture(AboutFormArt::Picture(picture), ratio).toImage()
+                    .convertToFormat(format);
+            const int runs = writeRuns(out, name, image);
+            aboutLookup << "    if (picture == " << picture << " && devicePixelRatio == " << ratio
+                        << ")\n        return {" << image.width() << ", " << image.height() << ", "
+                        << runs << ", " << name << "Lengths, " << name << "Pixels};\n";
+        }
+    }
     out << "\n} // namespace\n\n"
            "PixelRuns prerenderedSplashRuns(qreal devicePixelRatio)\n{\n"
         << "    if (devicePixelRatio == 1)\n        return {" << one.width() << ", " << one.height()
@@ -97,7 +118,9 @@ int main(int argc, char **argv)
         << ", " << twoRuns << ", twoXLengths, twoXPixels};\n"
         << "    return {};\n}\n\n"
         << "PixelRuns prerenderedPictureRuns(int picture, int side)\n{\n"
-        << pictures << "    return {};\n}\n";
+        << pictures << "    return {};\n}\n\n"
+        << "PixelRuns prerenderedAboutRuns(int picture, qreal devicePixelRatio)\n{\n"
+        << aboutPictures << "    return {};\n}\n";
     out.flush();
     return file.error() == QFileDevice::NoError ? 0 : 1;
 }

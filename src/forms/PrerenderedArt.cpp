@@ -1,3 +1,4 @@
+#include "forms/AboutFormArt.h"
 #include "forms/MainFormArt.h"
 #include "forms/PrerenderedArt.h"
 
@@ -33,6 +34,40 @@ QImage prerenderedPicture(int picture, QSize size)
     const PixelRuns runs = prerenderedPictureRuns(picture, size.width());
     return runs.count > 0 ? imageFromRuns(runs) : QImage();
 }
+
+QImage prerenderedAboutPicture(int picture, qreal devicePixelRatio)
+{
+    const PixelRuns runs = prerenderedAboutRuns(picture, devicePixelRatio);
+    return runs.count > 0 ? imageFromRuns(runs) : QImage();
+}
+
+namespace {
+
+QPixmap preparedAboutPicture(AboutFormArt::Picture picture, qreal devicePixelRatio)
+{
+    const QImage prerendered = prerenderedAboutPicture(picture, devicePixelRatio);
+    if (prerendered.isNull())
+        return AboutFormArt::drawnPicture(picture, devicePixelRatio);
+    QPixmap pixmap = QPixmap::fromImage(prerendered);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+} // namespace
+
+namespace AboutFormArt {
+
+QPixmap cartoonFigure(qreal devicePixelRatio)
+{
+    return preparedAboutPicture(Figure, devicePixelRatio);
+}
+
+QPixmap donateButton(qreal devicePixelRatio)
+{
+    return preparedAboutPicture(DonateButton, devicePixelRatio);
+}
+
+} // namespace AboutFormArt
 
 namespace MainFormArt {
 

@@ -28,5 +28,12 @@ PixelRuns prerenderedPictureRuns(int picture, int side);
 // The splash banner as the build drew it; a null image for any other ratio.
 QImage prerenderedSplashBanner(qreal devicePixelRatio);
 
+// The runs of an about box picture (AboutFormArt::Picture) at the device
+// pixel ratios 1 and 2; no runs for any other ratio.
+PixelRuns prerenderedAboutRuns(int picture, qreal devicePixelRatio);
+
 // A prepared picture as the build drew it; a null image for any other size.
 QImage prerenderedPicture(int picture, QSize size);
+
+// An about box picture as the build drew it; a null image for any other ratio.
+QImage prerenderedAboutPicture(int picture, qreal devicePixelRatio);

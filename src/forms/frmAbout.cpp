@@ -1,5 +1,6 @@
 #include "forms/frmAbout.h"
 
+#include "controls/DialogButtonIcons.h"
 #include "controls/Picture.h"
 #include "controls/SURLImage.h"
 #include "controls/SURLLabel.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 
 #include <algorithm>
 #include <memory>
@@ -136,8 +136,7 @@ void TAboutForm::createComponents()
     SURLImage1->setURL(MakerSite::donatePage());
     SURLImage1->setHint(donateHint);
 
-    btnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                            QStringLiteral("확인"), this);
+    btnOK = new QPushButton(DialogButtonIcons::ok(), QStringLiteral("확인"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(454, 237, 72, 26);
     btnOK->setDefault(true);

@@ -1,9 +1,11 @@
 #include "forms/frmOption.h"
 
 #include "controls/ColorList.h"
+#include "controls/DialogButtonIcons.h"
 #include "controls/FlatButton.h"
 #include "controls/FontList.h"
 #include "controls/NumberField.h"
+#include "forms/DialogKeys.h"
 #include "forms/ErrorBox.h"
 #include "forms/ScreenPicture.h"
 #include "forms/frmMain.h"
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
 
 #include <stdexcept>
 
@@ -96,20 +97,19 @@ void TOptionForm::createComponents()
     bold.setBold(true);
     cbAutoStart->setFont(bold);
 
-    btnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                            QStringLiteral("확인"), this);
+    btnOK = new QPushButton(DialogButtonIcons::ok(), QStringLiteral("확인"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(90, 386, 75, 25);
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &TOptionForm::okButtonClicked);
 
-    btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                QStringLiteral("취소"), this);
+    btnCancel = new QPushButton(DialogButtonIcons::cancel(), QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(170, 386, 75, 25);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     arrangeTabOrder();
+    pressDefaultButtonOnEnter(*this);
     cbFontName->setFocus();
 }
 

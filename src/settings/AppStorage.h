@@ -18,4 +18,21 @@ public:
     virtual void writeInteger(const QString &path, int value) = 0;
     virtual void writeBoolean(const QString &path, bool value) = 0;
     virtual void writeString(const QString &path, const QString &value) = 0;
+
+    // The writes between these two, which may nest, reach the file together
+    // when the outermost ends: once, whatever their number.
+    virtual void beginUpdate() = 0;
+    virtual void endUpdate() = 0;
+};
+
+// Holds the writes of one scope for a single rewrite of the file at its end.
+class AppStorageUpdate {
+public:
+    explicit AppStorageUpdate(AppStorage &storage) : m_storage(storage) { m_storage.beginUpdate(); }
+    ~AppStorageUpdate() { m_storage.endUpdate(); }
+    AppStorageUpdate(const AppStorageUpdate &) = delete;
+    AppStorageUpdate &operator=(const AppStorageUpdate &) = delete;
+
+private:
+    AppStorage &m_storage;
 };

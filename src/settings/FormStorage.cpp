@@ -101,6 +101,9 @@ void FormStorage::restoreSettings()
 
 void FormStorage::saveSettings()
 {
+    // One rewrite of the file for the whole save; what a reader finds is the
+    // file the last of the single writes would have left.
+    const AppStorageUpdate update(m_storage);
     m_storage.writeInteger(pathOf(QStringLiteral("FormVersion")), version);
     for (const StoredValue &stored : m_values)
         writeInKind(m_storage, stored);

@@ -191,6 +191,22 @@ void XmlFileStorage::writeText(const QString &path, QByteArray text)
         return;
     m_readError.reset();
     makeElement(path).setText(std::move(text));
+    if (m_updateDepth > 0)
+        m_unwritten = true;
+    else
+        flush();
+}
+
+void XmlFileStorage::beginUpdate()
+{
+    ++m_updateDepth;
+}
+
+void XmlFileStorage::endUpdate()
+{
+    if (--m_updateDepth > 0 || !m_unwritten)
+        return;
+    m_unwritten = false;
     flush();
 }
 

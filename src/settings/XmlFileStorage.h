@@ -13,7 +13,8 @@
 
 // The settings store's file layer: VuderAri.xml in a given folder, held in
 // memory as one document. The file is read once, here at construction, and
-// rewritten whole after every value written and once more at destruction.
+// rewritten whole after every value written outside an update, once at the
+// end of an update (a store's save), and once more at destruction.
 // Each rewrite replaces the file atomically, so a reader finds the old or the
 // new file, never a part of one; where the folder forbids that, a writable
 // file is rewritten in place.
@@ -51,6 +52,9 @@ public:
     void writeBoolean(const QString &path, bool value) override;
     void writeString(const QString &path, const QString &value) override;
 
+    void beginUpdate() override;
+    void endUpdate() override;
+
 private:
     void load();
     void noteUnreadable(const QString &fault);
@@ -70,6 +74,9 @@ private:
     std::unique_ptr<FileAccess> m_files;
     XmlDocument m_document;
     bool m_readOnly = false;
+    int m_updateDepth = 0;
+    // A write was held for the end of the update.
+    bool m_unwritten = false;
     // Why the file could not be read, until the first write.
     std::optional<QString> m_readError;
 };

@@ -1,5 +1,7 @@
-// The main window's painted pictures: every one at tray, menu and high-DPI sizes, the splash.
+// The main window's painted pictures: every one at tray, menu and high-DPI sizes, the splash;
+// and the about box's pictures as the build drew them.
 #include "controls/ImageList.h"
+#include "forms/AboutFormArt.h"
 #include "forms/MainFormArt.h"
 #include "forms/PrerenderedArt.h"
 
@@ -98,6 +100,8 @@ private slots:
     void splashBannerAsDrawn();
     void preparedPicturesAsDrawn_data();
     void preparedPicturesAsDrawn();
+    void aboutPicturesAsDrawn_data();
+    void aboutPicturesAsDrawn();
 };
 
 void MainFormArtTest::pictures_data()
@@ -264,6 +268,36 @@ void MainFormArtTest::preparedPicturesAsDrawn()
     const QSize odd(side + 1, side + 1);
     QVERIFY(prerenderedPicture(picture, odd).isNull());
     QCOMPARE(icon.pixmap(odd).toImage(), MainFormArt::drawnPreparedPicture(picture, side + 1));
+}
+
+// The about box's pictures, drawn ahead at ratios 1 and 2, drawn now at any other.
+void MainFormArtTest::aboutPicturesAsDrawn_data()
+{
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("prepared");
+    for (const int picture : {int(AboutFormArt::Figure), int(AboutFormArt::DonateButton)}) {
+        for (const qreal ratio : {1.0, 1.5, 2.0})
+            QTest::addRow("picture %d at %.1fx", picture, ratio) << picture << ratio << (ratio != 1.5);
+    }
+}
+
+void MainFormArtTest::aboutPicturesAsDrawn()
+{
+    QFETCH(int, picture);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, prepared);
+    QImage prerendered = prerenderedAboutPicture(picture, ratio);
+    QCOMPARE(!prerendered.isNull(), prepared);
+    prerendered.setDevicePixelRatio(ratio);
+    const QPixmap drawn = AboutFormArt::drawnPicture(AboutFormArt::Picture(picture), ratio);
+    const QPixmap shown = picture == AboutFormArt::Figure ? AboutFormArt::cartoonFigure(ratio)
+                                                          : AboutFormArt::donateButton(ratio);
+    const QImage::Format format = QImage::Format_ARGB32;
+    if (prepared)
+        QCOMPARE(prerendered.convertToFormat(format), drawn.toImage().convertToFormat(format));
+    QCOMPARE(shown.devicePixelRatio(), ratio);
+    QCOMPARE(shown.toImage().convertToFormat(format), drawn.toImage().convertToFormat(format));
 }
 
 QTEST_MAIN(MainFormArtTest)

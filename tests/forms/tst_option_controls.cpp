@@ -1,11 +1,14 @@
 // The options dialog's own controls, typed into and chosen from as a user
 // does, through the toolkit's key events.
 #include "controls/ColorList.h"
+#include "controls/DesignFonts.h"
 #include "controls/FlatButton.h"
 #include "controls/FontList.h"
 #include "controls/NumberField.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -21,6 +24,7 @@ private slots:
     void fontListSelection_data();
     void fontListSelection();
     void fontListMarks();
+    void fontListNamesAFamilyOfTwoFoundriesOnce();
 };
 
 void OptionControlsTest::numberFieldTyping_data()
@@ -139,13 +143,19 @@ void OptionControlsTest::fontListSelection_data()
     QTest::addColumn<QString>("selected");
     QTest::addRow("exact") << "DejaVu Sans" << "DejaVu Sans";
     QTest::addRow("other case") << "DEJAVU sans mono" << "DejaVu Sans Mono";
-    QTest::addRow("not installed") << "MS Sans Serif" << "";
+    QTest::addRow("not installed") << "No Such Font" << "";
+    // Drawn through a substitute, as the program sets its design fonts.
+    QTest::addRow("substituted design font") << "MS Sans Serif" << "MS Sans Serif";
+    QTest::addRow("substituted, other case") << "ms sans serif" << "MS Sans Serif";
+    QTest::addRow("substituted Korean name") << "굴림" << "굴림";
+    QTest::addRow("substituted, in the about box") << "Comic Sans MS" << "Comic Sans MS";
     QTest::addRow("part of a name") << "DejaVu" << "";
     QTest::addRow("empty") << "" << "";
 }
 
 void OptionControlsTest::fontListSelection()
 {
+    substituteDesignFonts();
     QFETCH(QString, name);
     QFETCH(QString, selected);
     FontList list;
@@ -169,6 +179,33 @@ void OptionControlsTest::fontListMarks()
     QVERIFY(!picture(bitmap).isNull());
     QCOMPARE(picture(outline), picture(otherOutline));
     QVERIFY(picture(bitmap) != picture(outline));
+}
+
+// The toolkit names a family that two foundries offer "Family [Foundry]",
+// once for each: the list shows it once, by its name alone.
+void OptionControlsTest::fontListNamesAFamilyOfTwoFoundriesOnce()
+{
+    QFile design(QStringLiteral(KELVO_TEST_DATA "/KelvoTestBitmap.bdf"));
+    QVERIFY(design.open(QIODevice::ReadOnly));
+    QTemporaryDir folder;
+    QFile other(folder.filePath("other.bdf"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write(design.readAll().replace("FOUNDRY \"Kelvo\"", "FOUNDRY \"Other\"")
+                    .replace("-Kelvo-", "-Other-"));
+    other.close();
+    QVERIFY(QFontDatabase::addApplicationFont(design.fileName()) >= 0);
+    QVERIFY(QFontDatabase::addApplicationFont(other.fileName()) >= 0);
+    QVERIFY(QFontDatabase::families().contains("KelvoTestBitmap [Other]"));
+
+    FontList list;
+    QStringList shown;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.itemText(i).startsWith("KelvoTestBitmap"))
+            shown << list.itemText(i);
+    }
+    QCOMPARE(shown, QStringList{"KelvoTestBitmap"});
+    list.setFontName("kelvotestbitmap");
+    QCOMPARE(list.fontName(), QString("KelvoTestBitmap"));
 }
 
 QTEST_MAIN(OptionControlsTest)

@@ -11,6 +11,7 @@
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
 #include "forms/MainFormArt.h"
+#include "forms/frmAbout.h"
 #include "forms/frmMain.h"
 #include "forms/frmOption.h"
 #include "lang/IniFile.h"
@@ -22,6 +23,7 @@
 #include "settings/XmlFileStorage.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +36,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -156,6 +159,10 @@ private slots:
     void userChangesReachStripAndFile();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
+    void buttonPicturesAreFetchedOnce();
+    void platformThemeIsTheOneAsked();
+    void enterAndEscapeFromEachControl_data();
+    void enterAndEscapeFromEachControl();
     void noTrayIconWarns_data();
     void noTrayIconWarns();
     void autostartOnAndOff();
@@ -365,9 +372,10 @@ void OptionFormTest::loadAndStore_data()
     QTest::addColumn<int>("storedAlign");
     QTest::addColumn<int>("storedSize");
 
-    // The built-in values: a font this machine lacks, size 3, Lime.
-    QTest::addRow("first run") << 3 << "MS Sans Serif" << 3 << 65280 << 3 << "" << "8" << 10 << 3
-                               << 8;
+    // The built-in values: a design font drawn through a substitute, which
+    // an untouched OK keeps, size 3, Lime.
+    QTest::addRow("first run") << 3 << "MS Sans Serif" << 3 << 65280 << 3 << "MS Sans Serif" << "8"
+                               << 10 << 3 << 8;
     QTest::addRow("position 0") << 0 << "DejaVu Sans" << 12 << 0 << 3 << "DejaVu Sans" << "12"
                                 << 0 << 3 << 12;
     QTest::addRow("position 5, name in other case")
@@ -537,6 +545,90 @@ void OptionFormTest::cancelChangesNothing()
     QCOMPARE(store().readValue("AlignType"), QVariant(2));
     QCOMPARE(store().readValue("isCapsLed"), QVariant(true));
     QCOMPARE(XSession::geometry(m_form->winId()), strip);
+}
+
+// Each opening shows the same OK and Cancel pictures, not new copies that
+// would each add their pixmaps to the toolkit's cache; the about box's OK too.
+void OptionFormTest::buttonPicturesAreFetchedOnce()
+{
+    const auto picture = [](const QWidget &dialog, const char *button) {
+        return dialog.findChild<QPushButton *>(QString::fromLatin1(button))->icon().cacheKey();
+    };
+    const TOptionForm first(m_form.get());
+    const TOptionForm second(m_form.get());
+    const TAboutForm about(*m_form);
+    QCOMPARE(picture(second, "btnOK"), picture(first, "btnOK"));
+    QCOMPARE(picture(second, "btnCancel"), picture(first, "btnCancel"));
+    QCOMPARE(picture(about, "btnOK"), picture(first, "btnOK"));
+    QVERIFY(picture(first, "btnOK") != picture(first, "btnCancel"));
+    QVERIFY(!first.findChild<QPushButton *>("btnOK")->icon().isNull());
+}
+
+// Run with KELVO_PLATFORM_THEME set (none, gnome, kde, gtk3) and the
+// environment that makes the toolkit pick that theme: checks that it did.
+void OptionFormTest::platformThemeIsTheOneAsked()
+{
+    const QByteArray asked = qgetenv("KELVO_PLATFORM_THEME");
+    if (asked.isEmpty())
+        QSKIP("no platform theme asked for");
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const bool gtk3 = maps.readAll().contains("libqgtk3");
+    // Each theme lays out dialog buttons its own way.
+    const auto layout = QDialogButtonBox::ButtonLayout(
+        QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout));
+    const std::map<QByteArray, std::pair<QDialogButtonBox::ButtonLayout, bool>> expected = {
+        {"none", {QDialogButtonBox::WinLayout, false}},
+        {"gnome", {QDialogButtonBox::GnomeLayout, false}},
+        {"kde", {QDialogButtonBox::KdeLayout, false}},
+        {"gtk3", {QDialogButtonBox::GnomeLayout, true}},
+    };
+    QVERIFY2(expected.count(asked), asked.constData());
+    QCOMPARE(layout, expected.at(asked).first);
+    QCOMPARE(gtk3, expected.at(asked).second);
+}
+
+void OptionFormTest::enterAndEscapeFromEachControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("ok");
+    for (const char *control : {"cbFontName", "seFontSize", "cbCapsLed", "cbCapsOnColor",
+                                "FlatButton5", "cbCapsIcon", "cbAutoStart", "btnOK"}) {
+        QTest::addRow("Enter in %s", control) << control << "Return" << true;
+        QTest::addRow("Esc in %s", control) << control << "Escape" << false;
+    }
+    QTest::addRow("keypad Enter in cbCapsLed") << "cbCapsLed" << "KP_Enter" << true;
+    // A focused button takes Enter itself.
+    QTest::addRow("Enter in btnCancel") << "btnCancel" << "Return" << false;
+}
+
+// Enter presses OK and Esc cancels wherever the focus is: nothing else
+// changes on the way, neither the focused control nor the file.
+void OptionFormTest::enterAndEscapeFromEachControl()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, keys);
+    QFETCH(bool, ok);
+    store().setValue("FontName", "DejaVu Sans");
+    store().setValue("FontSize", 12);
+    QVERIFY(!QFile::exists(settingsFile()));
+    runOptionsCommand([&](TOptionForm &form) {
+        QWidget *focus = part<QWidget>(form, qPrintable(control));
+        focus->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+        key(keys);
+        QTRY_VERIFY(!form.isVisible());
+    });
+    QCOMPARE(QFile::exists(settingsFile()), ok);
+    for (const auto &[name, value] :
+         {std::pair<QString, QVariant>{"AlignType", 3}, {"FontName", "DejaVu Sans"},
+          {"FontSize", 12}, {"isCapsLed", true}, {"isCapsIcon", true}, {"AutoStart", false},
+          {"CapsOnColor", 65280}}) {
+        QCOMPARE(store().readValue(name), value);
+        if (ok)
+            QCOMPARE(fromFile(name), value);
+    }
 }
 
 void OptionFormTest::noTrayIconWarns_data()

@@ -102,6 +102,9 @@ private slots:
     void exitByMouseEndsTheProgramAndSaves_data();
     void exitByMouseEndsTheProgramAndSaves();
     void languageByMouseSwitchesTheProgramsMenu();
+    void normalUseWritesNothingToStandardError();
+    void minimisedDialogComesBackWithItsCommand_data();
+    void minimisedDialogComesBackWithItsCommand();
 
 private:
     void startStrip();
@@ -848,6 +851,87 @@ void TrayMenuTest::languageByMouseSwitchesTheProgramsMenu()
         QTRY_COMPARE(windowsNamed(to.title), 0);
         before = after;
     }
+    QCOMPARE(kelvo.state(), QProcess::Running);
+    endProgram(kelvo);
+}
+
+// The built program used as a person uses it, by mouse: every command of its
+// menu, both dialogs alone and one over the other, closed by their buttons,
+// their close boxes and Esc, a language switch, then Exit. The toolkit has
+// nothing to say on standard error about any of it.
+void TrayMenuTest::normalUseWritesNothingToStandardError()
+{
+    QTemporaryDir folder;
+    QProcess kelvo;
+    startWithModel(kelvo, folder, "English");
+    const TOptionForm options(m_form.get());
+    const TAboutForm about(*m_form);
+    const qsizetype pages = m_browser.opened().size();
+    const auto closeBy = [&](const QString &title, const QWidget &model, const QString &how) {
+        if (how == "Escape")
+            XSession::xdotool({"key", "Escape"});
+        else
+            moveAndClick(pressPoint(title, model, how), 1);
+        QTRY_COMPARE(windowsNamed(title), 0);
+    };
+    QRect shown;
+    for (const char *how : {"btnOK", "close box", "Escape"}) {
+        openDialogInProgram(kelvo, "N7", "Options", shown);
+        closeBy("Options", options, how);
+        openDialogInProgram(kelvo, "N10", "About", shown);
+        closeBy("About", about, how == QString("btnOK") ? "btnOK" : how);
+    }
+    // The about box over the options dialog, each closed in turn.
+    openDialogInProgram(kelvo, "N7", "Options", shown);
+    openDialogInProgram(kelvo, "N10", "About", shown);
+    // A click on the dialog below, where the box above leaves it bare: the
+    // box blocks it.
+    moveAndClick(pressPoint("Options", options, "cbAutoStart"), 1);
+    QTest::qWait(300);
+    closeBy("About", about, "btnOK");
+    closeBy("Options", options, "btnCancel");
+    for (const char *page : {"N9", "QA1", "Donate2"})
+        chooseInProgram(kelvo, page);
+    QCOMPARE(m_browser.waitForOpened(int(pages) + 3).size(), pages + 3);
+    chooseLanguageInProgram(kelvo, "Korea1");
+    switchModel("acKorea");
+    openDialogInProgram(kelvo, "N7", "환경 설정", shown);
+    closeBy("환경 설정", options, "Escape");
+    chooseInProgram(kelvo, "N12");
+    QVERIFY(kelvo.waitForFinished(10000));
+    QCOMPARE(kelvo.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(kelvo.readAllStandardError()), QString());
+}
+
+void TrayMenuTest::minimisedDialogComesBackWithItsCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("options") << "N7" << "Options";
+    QTest::addRow("about") << "N10" << "About";
+}
+
+// The window manager lets the user minimise a dialog whatever its hints say;
+// with no taskbar entry, choosing its command again is the way back.
+void TrayMenuTest::minimisedDialogComesBackWithItsCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    QProcess kelvo;
+    startWithModel(kelvo, folder, "English");
+    QRect shown;
+    openDialogInProgram(kelvo, qPrintable(command), title, shown);
+    const unsigned long dialog = windowNamed(title);
+    XSession::xdotool({"windowminimize", QString::number(dialog)});
+    QTRY_COMPARE(windowsNamed(title), 0);
+
+    openDialogInProgram(kelvo, qPrintable(command), title, shown);
+    QCOMPARE(windowNamed(title), dialog);
+    QTRY_COMPARE(XSession::run("xdotool", {"getactivewindow"}).trimmed().toULong(), dialog);
+    // It has the keyboard: Esc closes it.
+    XSession::xdotool({"key", "Escape"});
+    QTRY_COMPARE(windowsNamed(title), 0);
     QCOMPARE(kelvo.state(), QProcess::Running);
     endProgram(kelvo);
 }

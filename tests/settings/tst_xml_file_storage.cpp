@@ -2,6 +2,8 @@
 // reads from hand-edited files, the exact bytes it writes, and that it never
 // loses a file it could not read or was not allowed to write.
 #include "platform/FileAccessBackend.h"
+#include "settings/AppStorage.h"
+#include "settings/FileAccess.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
@@ -86,6 +88,33 @@ private:
     FormStorage m_store;
 };
 
+// The system's file access, with every whole-file rewrite recorded.
+class CountingFileAccess final : public FileAccess {
+public:
+    explicit CountingFileAccess(QList<QByteArray> &saves) : m_saves(saves) {}
+
+    Contents read(const QString &path, qint64 maxSize) override { return m_files->read(path, maxSize); }
+    void save(const QString &path, QByteArrayView bytes) override
+    {
+        m_saves.append(bytes.toByteArray());
+        m_files->save(path, bytes);
+    }
+    std::optional<QString> rename(const QString &path, const QString &newPath) override
+    {
+        return m_files->rename(path, newPath);
+    }
+    void removeLeftovers(const QString &path) override { m_files->removeLeftovers(path); }
+    QString fromLegacyCodePage(QByteArrayView bytes) const override
+    {
+        return m_files->fromLegacyCodePage(bytes);
+    }
+    QByteArray toNarrow(const QString &text) const override { return m_files->toNarrow(text); }
+
+private:
+    QList<QByteArray> &m_saves;
+    std::unique_ptr<FileAccess> m_files = createFileAccess();
+};
+
 using Settings = QList<std::pair<QString, QVariant>>;
 
 void verifyWellFormed(const QString &path)
@@ -115,6 +144,7 @@ private slots:
     void savedFiles_data();
     void savedFiles();
     void everyWriteRewritesTheFileAndNothingReloads();
+    void oneSaveRewritesTheFileOnce();
     void folderIsCreatedAndPermissionsKept();
     void whatIsWrittenIsReadBack_data();
     void whatIsWrittenIsReadBack();
@@ -367,6 +397,47 @@ void XmlFileStorageTest::everyWriteRewritesTheFileAndNothingReloads()
     QFile::remove(file());
     storage.reset();
     QVERIFY(contents(file()).contains("<AutoStart>TRUE</AutoStart>"));
+}
+
+// A save of the store reaches the file in one rewrite (one temporary file, one
+// rename), holding all it wrote; a single write outside a save in one too.
+void XmlFileStorageTest::oneSaveRewritesTheFileOnce()
+{
+    QList<QByteArray> saves;
+    auto storage =
+        std::make_unique<XmlFileStorage>(folder(), std::make_unique<CountingFileAccess>(saves));
+    FormStorage store(defaultStoredValues(), *storage);
+    store.formShown();
+    QCOMPARE(saves.size(), 0);
+
+    store.setValue(QStringLiteral("AlignType"), 7);
+    store.saveSettings();
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(saves.last(), contents(file()));
+    QCOMPARE(saves.last().count("\r\n"), 20);
+    QVERIFY(saves.last().contains("<AlignType>7</AlignType>"));
+
+    storage->writeInteger(QStringLiteral("KelvoLDE\\FontSize"), 12);
+    QCOMPARE(saves.size(), 2);
+    QVERIFY(contents(file()).contains("<FontSize>12</FontSize>"));
+
+    // Updates nest: the outermost one writes.
+    {
+        const AppStorageUpdate update(*storage);
+        store.saveSettings();
+        storage->writeBoolean(QStringLiteral("KelvoLDE\\Extra"), true);
+        QCOMPARE(saves.size(), 2);
+    }
+    QCOMPARE(saves.size(), 3);
+    QVERIFY(saves.last().contains("<FontSize>3</FontSize>"));
+    QVERIFY(saves.last().contains("<Extra>TRUE</Extra>"));
+
+    // Exit: the save at the accepted close, then the file layer's last write.
+    store.closeAccepted();
+    store.formDestroyed();
+    storage.reset();
+    QCOMPARE(saves.size(), 5);
+    QCOMPARE(saves.at(3), saves.at(4));
 }
 
 void XmlFileStorageTest::folderIsCreatedAndPermissionsKept()
