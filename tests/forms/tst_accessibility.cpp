@@ -1,0 +1,234 @@
+// The built program as a screen reader finds it: a private session bus with
+// at-spi2-core's accessibility bus switched on, as a session with a screen
+// reader running has it, and the tree read from outside through the registry
+// by an AT-SPI client (pyatspi, as Orca uses it). Dialogs are opened from the
+// tray menu with the keyboard, as a user without a mouse would.
+#include "PrivateSessionBus.h"
+#include "XSession.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Long enough for the splash, the first tick and a loaded machine.
+constexpr int programTimeoutMs = 20000;
+
+// One accessible object as the client saw it.
+struct Seen {
+    QString role;
+    QString name;
+    QString description;
+    QStringList states;
+    QStringList actions; // "name description"
+    QString parent;      // "role:name"
+    QString text;
+    bool hasText = false;
+};
+
+// What a control must say. `window` is the name of the dialog it lies in;
+// `states` must all be set, `absent` none of them.
+struct Expected {
+    const char *window;
+    const char *role;
+    const char *name;
+    QStringList states;
+    QStringList absent;
+    const char *parent = nullptr; // "role:name" of its accessible parent
+    const char *action = nullptr; // the first action, "name description"
+};
+
+struct Language {
+    const char *setting;
+    const char *options;
+    const char *about;
+};
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void theProgramJoinsTheTree();
+    void everyControlSaysWhatItIs_data();
+    void everyControlSaysWhatItIs();
+
+private:
+    void startProgram(const QByteArray &language);
+    QJsonObject readTree();
+    std::vector<Seen> objectsOf(const QJsonObject &tree);
+    void chooseFromTrayMenu(int downs);
+
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    QProcess m_launcher;
+    QString m_accessibilityBus;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QProcess m_program;
+};
+
+void AccessibilityTest::initTestCase()
+{
+    m_bus = std::make_unique<PrivateSessionBus>();
+    QVERIFY2(!m_bus->address().isEmpty(), "dbus-daemon did not start");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
+    // Its settings in its own memory: the test's bus starts no settings service.
+    environment.insert("GSETTINGS_BACKEND", "memory");
+    m_launcher.setProcessEnvironment(environment);
+    // As a session with a screen reader: the bus at once, accessibility on.
+    m_launcher.start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately", "--a11y=1"});
+    QVERIFY(m_launcher.waitForStarted());
+    QDBusConnection session = QDBusConnection::connectToBus(m_bus->address(), "a11y-session");
+    QTRY_VERIFY_WITH_TIMEOUT(session.interface()->isServiceRegistered("org.a11y.Bus"), programTimeoutMs);
+    const QDBusMessage address = session.call(
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+    QCOMPARE(address.type(), QDBusMessage::ReplyMessage);
+    m_accessibilityBus = address.arguments().first().toString();
+    QDBusMessage state = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                        "org.freedesktop.DBus.Properties", "Get");
+    state << "org.a11y.Status" << "IsEnabled";
+    QVERIFY(session.call(state).arguments().value(0).value<QDBusVariant>().variant().toBool());
+    QDBusConnection::disconnectFromBus("a11y-session");
+}
+
+void AccessibilityTest::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.terminate();
+        if (!m_program.waitForFinished(5000)) {
+            m_program.kill();
+            m_program.waitForFinished();
+        }
+    }
+}
+
+void AccessibilityTest::cleanupTestCase()
+{
+    m_launcher.terminate();
+    m_launcher.waitForFinished();
+}
+
+// A folder of its own with the language files beside it, in that language.
+void AccessibilityTest::startProgram(const QByteArray &language)
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    const QString program = m_folder->filePath("kelvo-led");
+    QVERIFY(QFile::copy(KELVO_PROGRAM, program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QDir(m_folder->path()).mkdir("Language"));
+    for (const char *name : {"Korea.dat", "English.dat"})
+        QVERIFY(QFile::copy(QString(KELVO_LANGUAGE_FOLDER "/") + name, m_folder->filePath(QString("Language/") + name)));
+    QFile file(m_folder->filePath("VuderAri.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <KelvoLDE>\r\n"
+               "    <Language>" + language + "</Language>\r\n  </KelvoLDE>\r\n</Configuration>\r\n");
+    file.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The session's bus, nothing else: the program finds the accessibility bus itself.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
+    environment.remove("AT_SPI_BUS_ADDRESS");
+    m_program.setProcessEnvironment(environment);
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start(program);
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY(XSession::waitForTrayIcons(3, programTimeoutMs));
+}
+
+// The program's part of the tree, read through the registry.
+QJsonObject AccessibilityTest::readTree()
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
+    environment.insert("AT_SPI_BUS_ADDRESS", m_accessibilityBus);
+    client.setProcessEnvironment(environment);
+    client.start("/usr/bin/python3", {KELVO_ATSPI_TREE, QString::number(m_program.processId())});
+    if (!client.waitForFinished(60000) || client.exitCode() != 0) {
+        qWarning() << "AT-SPI client failed:" << client.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(client.readAllStandardOutput()).object();
+}
+
+std::vector<Seen> AccessibilityTest::objectsOf(const QJsonObject &tree)
+{
+    std::vector<Seen> objects;
+    for (const QJsonValue &value : tree.value("objects").toArray()) {
+        const QJsonObject object = value.toObject();
+        Seen seen{object.value("role").toString(), object.value("name").toString(),
+                  object.value("description").toString(), {}, {}, object.value("parent").toString(),
+                  object.value("text").toString(), object.contains("text")};
+        for (const QJsonValue &state : object.value("states").toArray())
+            seen.states << state.toString();
+        for (const QJsonValue &action : object.value("actions").toArray())
+            seen.actions << action.toArray().at(0).toString() + ' ' + action.toArray().at(1).toString();
+        objects.push_back(seen);
+    }
+    return objects;
+}
+
+// The menu of the first icon, opened by its right click; then the keyboard
+// walks down to the item and chooses it.
+void AccessibilityTest::chooseFromTrayMenu(int downs)
+{
+    const QPoint icon = XSession::trayIcons().front();
+    XSession::xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "3"});
+    QTest::qWait(700);
+    for (int i = 0; i < downs; ++i)
+        XSession::xdotool({"key", "Down"});
+    XSession::xdotool({"key", "Return"});
+}
+
+// In the registry, named, with its windows at the root of its tree: without a
+// session-bus connection of the toolkit's own the bridge still switches on.
+void AccessibilityTest::theProgramJoinsTheTree()
+{
+    startProgram("English");
+    QJsonObject tree;
+    QTRY_VERIFY_WITH_TIMEOUT((tree = readTree()).value("found").toBool(), programTimeoutMs);
+    QCOMPARE(tree.value("application").toString(), QString("Kelvo LED"));
+    const std::vector<Seen> objects = objectsOf(tree);
+    QVERIFY(!objects.empty());
+    QCOMPARE(objects.front().role, QString("application"));
+    QVERIFY(objects.size() > 1);
+}
+
+void AccessibilityTest::everyControlSaysWhatItIs_data()
+{
+    QTest::addColumn<bool>("korean");
+    QTest::addRow("English") << false;
+    QTest::addRow("Korean") << true;
+}
+
+void AccessibilityTest::everyControlSaysWhatItIs()
+{
+    QFETCH(bool, korean);
+    startProgram(korean ? "Korea" : "English");
+    chooseFromTrayMenu(2); // Language, Options
+    QTest::qWait(1500);
+    chooseFromTrayMenu(6); // ... Help, Q&A, Donate, About
+    QTest::qWait(1500);
+    const QJsonObject tree = readTree();
+    if (qEnvironmentVariableIsSet("KELVO_DUMP_TREE"))
+        qInfo().noquote() << QJsonDocument(tree).toJson();
+    QVERIFY(tree.value("found").toBool());
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"

@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""Prints the accessible tree of one process as a screen reader sees it.
+
+Usage: atspi_tree.py PID
+
+Reads the accessibility bus that AT_SPI_BUS_ADDRESS names through the
+registry, as Orca does, and prints one JSON object: "found" (whether the
+registry lists an application of that process) and "objects", each with
+its path of child indices from the application, role, name, description,
+states, actions (name and description) and, for text, its text.
+"""
+import json
+import sys
+
+import pyatspi
+
+
+def describe(node, path):
+    entry = {
+        "path": path,
+        "role": node.getRoleName(),
+        "name": node.name or "",
+        "description": node.description or "",
+        "states": sorted(pyatspi.stateToString(s) for s in node.getState().getStates()),
+        "actions": [],
+        "parent": "",
+    }
+    parent = node.parent
+    if parent is not None:
+        entry["parent"] = parent.getRoleName() + ":" + (parent.name or "")
+    try:
+        action = node.queryAction()
+        entry["actions"] = [[action.getName(i), action.getDescription(i)] for i in range(action.nActions)]
+    except NotImplementedError:
+        pass
+    try:
+        text = node.queryText()
+        entry["text"] = text.getText(0, -1)
+    except NotImplementedError:
+        pass
+    return entry
+
+
+def walk(node, path, out):
+    out.append(describe(node, path))
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is not None:
+            walk(child, path + [index], out)
+
+
+def main():
+    pid = int(sys.argv[1])
+    desktop = pyatspi.Registry.getDesktop(0)
+    result = {"found": False, "objects": []}
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            result["found"] = True
+            result["application"] = app.name or ""
+            walk(app, [], result["objects"])
+    print(json.dumps(result, ensure_ascii=False))
+
+
+if __name__ == "__main__":
+    main()
