@@ -2,6 +2,7 @@
 
 #include "forms/ErrorBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 ClickableLabel::ClickableLabel(QWidget *parent) : QLabel(parent) {}
@@ -43,4 +44,20 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
             Click();
     });
     reportingErrors([&] { MouseUp(event->button()); });
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent *event)
+{
+    const bool clicks = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!clicks || !(focusPolicy() & Qt::TabFocus) || event->isAutoRepeat()) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    activate();
+}
+
+void ClickableLabel::activate()
+{
+    reportingErrors([this] { Click(); });
 }

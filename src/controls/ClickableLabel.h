@@ -11,6 +11,9 @@ class ClickableLabel : public QLabel {
 public:
     explicit ClickableLabel(QWidget *parent = nullptr);
 
+    // A click from the keyboard or a screen reader: the click step alone.
+    void activate();
+
 signals:
     void clicked(QObject *sender);
 
@@ -23,6 +26,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Space and Enter click it where it takes the keyboard focus.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The left button went down here and no click has been reported for it.

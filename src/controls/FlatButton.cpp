@@ -1,11 +1,79 @@
 #include "controls/FlatButton.h"
 
+#include "controls/AccessibleFactory.h"
+
+#include <QKeyEvent>
 #include <QPainter>
+
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr char groupProperty[] = "flatButtonGroup";
+
+// How far `to` lies from `from` in the arrow's direction, off the line
+// counting double; nothing when it does not lie that way.
+std::optional<int> distanceTowards(int key, QPoint from, QPoint to)
+{
+    const QPoint step = to - from;
+    int along = 0, across = 0;
+    switch (key) {
+    case Qt::Key_Left: along = -step.x(); across = step.y(); break;
+    case Qt::Key_Right: along = step.x(); across = step.y(); break;
+    case Qt::Key_Up: along = -step.y(); across = step.x(); break;
+    case Qt::Key_Down: along = step.y(); across = step.x(); break;
+    default: return std::nullopt;
+    }
+    if (along <= 0)
+        return std::nullopt;
+    return along + 2 * std::abs(across);
+}
+
+} // namespace
 
 FlatButton::FlatButton(QWidget *parent) : QAbstractButton(parent)
 {
+    installAccessibleInterfaces();
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void FlatButton::setGroup(QWidget *group)
+{
+    m_group = group;
+    if (group)
+        group->setProperty(groupProperty, true);
+}
+
+bool FlatButton::isGroup(const QWidget *widget)
+{
+    return widget->property(groupProperty).toBool();
+}
+
+// The arrows move the focus to the nearest button of the group that way;
+// Space presses the focused one, as the toolkit's buttons do.
+void FlatButton::keyPressEvent(QKeyEvent *event)
+{
+    FlatButton *nearest = nullptr;
+    int best = std::numeric_limits<int>::max();
+    if (m_group && parentWidget()) {
+        for (FlatButton *other : parentWidget()->findChildren<FlatButton *>(Qt::FindDirectChildrenOnly)) {
+            if (other == this || other->m_group != m_group || !other->isEnabled())
+                continue;
+            const auto distance = distanceTowards(event->key(), geometry().center(), other->geometry().center());
+            if (distance && *distance < best) {
+                best = *distance;
+                nearest = other;
+            }
+        }
+    }
+    if (!nearest) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    nearest->setFocus(Qt::TabFocusReason);
 }
 
 void FlatButton::setGlyphs(const QPixmap &glyph, const QPixmap &checkedGlyph)

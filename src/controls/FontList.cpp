@@ -1,5 +1,7 @@
 #include "controls/FontList.h"
 
+#include "controls/AccessibleFactory.h"
+
 #include "controls/PaintedIconEngine.h"
 
 #include <QFontDatabase>
@@ -57,6 +59,7 @@ QStringList sortedFamilies()
 
 FontList::FontList(QWidget *parent) : QComboBox(parent)
 {
+    installAccessibleInterfaces();
     // The marks are two shared pictures and the names are drawn in the list's
     // own font, so a long list costs no sample rendering.
     const QIcon outline = PaintedIconEngine::icon(paintOutlineMark);

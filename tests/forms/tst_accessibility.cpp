@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -29,6 +30,7 @@ constexpr int programTimeoutMs = 20000;
 
 // One accessible object as the client saw it.
 struct Seen {
+    QString window;
     QString role;
     QString name;
     QString description;
@@ -39,22 +41,64 @@ struct Seen {
     bool hasText = false;
 };
 
-// What a control must say. `window` is the name of the dialog it lies in;
-// `states` must all be set, `absent` none of them.
+// What a control must say, in English and in Korean: it lies in the window
+// of that name, once; `states` must all be set, `absent` none of them.
 struct Expected {
     const char *window;
     const char *role;
-    const char *name;
+    const char *english;
+    const char *korean;
     QStringList states;
-    QStringList absent;
-    const char *parent = nullptr; // "role:name" of its accessible parent
-    const char *action = nullptr; // the first action, "name description"
+    QStringList absent = {};
+    const char *parent = nullptr; // "role:name" of its accessible parent, as English and Korean
+    const char *koreanParent = nullptr;
+    const char *action = nullptr; // its first action, "name description"
 };
 
-struct Language {
-    const char *setting;
-    const char *options;
-    const char *about;
+const QStringList checkedState = {"checked", "focusable", "pressed"};
+const QStringList uncheckedState = {"focusable"};
+const QStringList notChecked = {"checked", "pressed"};
+constexpr char hostAddress[] = "www.kelvo.example";
+constexpr char donation[] = "http://www.kelvo.example/helper.php?go=donate&product=vuderari";
+constexpr char positions[] = "panel:LED position";
+constexpr char koreanPositions[] = "panel:LED 표시 위치";
+
+// Settings as a first run stores them: every box checked but autostart,
+// lime colours, the strip at the top right.
+const Expected expectedControls[] = {
+    {"Options", "dialog", "Options", "환경 설정", {}},
+    {"Options", "panel", "Show the LED on the desktop", "바탕화면에 LED 표시", {}},
+    {"Options", "combo box", "Font", "폰트", {"focusable", "expandable", "collapsed"}},
+    {"Options", "spin button", "Font size", "폰트 크기", {"focusable"}},
+    {"Options", "check box", "Caps Lock LED", "Caps Lock LED", {"checked", "focusable"}},
+    {"Options", "combo box", "Caps Lock on-colour", "Caps Lock 켜짐 색", {"focusable", "expandable"}},
+    {"Options", "check box", "Num Lock LED", "Num Lock LED", {"checked", "focusable"}},
+    {"Options", "combo box", "Num Lock on-colour", "Num Lock 켜짐 색", {"focusable", "expandable"}},
+    {"Options", "check box", "Scroll Lock LED", "Scroll Lock LED", {"checked", "focusable"}},
+    {"Options", "combo box", "Scroll Lock on-colour", "Scroll Lock 켜짐 색", {"focusable", "expandable"}},
+    {"Options", "panel", "LED position", "LED 표시 위치", {}},
+    {"Options", "push button", "Top left", "왼쪽 위", uncheckedState, notChecked, positions, koreanPositions},
+    {"Options", "push button", "Top centre", "가운데 위", uncheckedState, notChecked, positions, koreanPositions},
+    {"Options", "push button", "Top right", "오른쪽 위", checkedState, {}, positions, koreanPositions},
+    {"Options", "push button", "Middle left", "왼쪽 가운데", uncheckedState, notChecked, positions, koreanPositions},
+    {"Options", "push button", "Centre", "가운데", uncheckedState, notChecked, positions, koreanPositions},
+    {"Options", "push button", "Middle right", "오른쪽 가운데", uncheckedState, notChecked, positions, koreanPositions},
+    {"Options", "push button", "Bottom left", "왼쪽 아래", uncheckedState, notChecked, positions, koreanPositions},
+    {"Options", "push button", "Bottom centre", "가운데 아래", uncheckedState, notChecked, positions, koreanPositions},
+    {"Options", "push button", "Bottom right", "오른쪽 아래", uncheckedState, notChecked, positions, koreanPositions},
+    {"Options", "panel", "Show tray icons", "트레이 아이콘 표시", {}},
+    {"Options", "check box", "Caps Lock", "Caps Lock ", {"checked", "focusable"}},
+    {"Options", "check box", "Num Lock", "Num Lock", {"checked", "focusable"}},
+    {"Options", "check box", "Scroll Lock", "Scroll Lock", {"checked", "focusable"}},
+    {"Options", "check box", "Run when the session starts", "윈도우 시작 시 자동실행", {"focusable"}, {"checked"}},
+    {"Options", "push button", "OK", "확인", {"focusable", "is default"}},
+    {"Options", "push button", "Cancel", "취소", {"focusable"}, {"is default"}},
+    {"About", "dialog", "About", "등록 정보", {}},
+    {"About", "link", "Support Kelvo Utility donating with PayPal", "Support Kelvo Utility donating with PayPal",
+     {"focusable"}, {}, nullptr, nullptr, "Press http://www.kelvo.example/helper.php?go=donate&product=vuderari"},
+    {"About", "link", hostAddress, hostAddress, {"focusable"}, {}, nullptr, nullptr, "Press www.kelvo.example"},
+    {"About", "text", "", "", {"read only", "multi line"}, {"editable"}},
+    {"About", "push button", "OK", "확인", {"is default"}},
 };
 
 } // namespace
@@ -171,7 +215,7 @@ std::vector<Seen> AccessibilityTest::objectsOf(const QJsonObject &tree)
     std::vector<Seen> objects;
     for (const QJsonValue &value : tree.value("objects").toArray()) {
         const QJsonObject object = value.toObject();
-        Seen seen{object.value("role").toString(), object.value("name").toString(),
+        Seen seen{object.value("window").toString(), object.value("role").toString(), object.value("name").toString(),
                   object.value("description").toString(), {}, {}, object.value("parent").toString(),
                   object.value("text").toString(), object.contains("text")};
         for (const QJsonValue &state : object.value("states").toArray())
@@ -224,10 +268,62 @@ void AccessibilityTest::everyControlSaysWhatItIs()
     QTest::qWait(1500);
     chooseFromTrayMenu(6); // ... Help, Q&A, Donate, About
     QTest::qWait(1500);
-    const QJsonObject tree = readTree();
+    QJsonObject tree;
+    // Both dialogs in the tree, the about box in front.
+    const QString about = korean ? "등록 정보" : "About";
+    const auto bothOpen = [&] {
+        tree = readTree();
+        const std::vector<Seen> objects = objectsOf(tree);
+        return std::count_if(objects.begin(), objects.end(),
+                             [](const Seen &seen) { return seen.role == "dialog"; }) == 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bothOpen(), programTimeoutMs);
     if (qEnvironmentVariableIsSet("KELVO_DUMP_TREE"))
         qInfo().noquote() << QJsonDocument(tree).toJson();
-    QVERIFY(tree.value("found").toBool());
+    const std::vector<Seen> objects = objectsOf(tree);
+
+    const QString options = korean ? "환경 설정" : "Options";
+    for (const Expected &expected : expectedControls) {
+        const QString window = QString(expected.window) == "Options" ? options : about;
+        const QString name = QString::fromUtf8(korean ? expected.korean : expected.english);
+        const QString what = QString("%1 \"%2\" in %3").arg(expected.role, name, window);
+        std::vector<const Seen *> found;
+        for (const Seen &seen : objects) {
+            // A window is its own first object, named by itself.
+            const QString in = seen.window.isEmpty() ? seen.name : seen.window;
+            if (in == window && seen.role == expected.role && seen.name == name)
+                found.push_back(&seen);
+        }
+        QVERIFY2(found.size() == 1, qPrintable(what + QString(": seen %1 times").arg(found.size())));
+        const Seen &seen = *found.front();
+        for (const QString &state : expected.states)
+            QVERIFY2(seen.states.contains(state), qPrintable(what + " is not " + state));
+        for (const QString &state : expected.absent)
+            QVERIFY2(!seen.states.contains(state), qPrintable(what + " is " + state));
+        if (const char *parent = korean ? expected.koreanParent : expected.parent)
+            QCOMPARE(seen.parent, QString::fromUtf8(parent));
+        if (expected.action)
+            QCOMPARE(seen.actions.value(0), QString(expected.action));
+    }
+
+    // Nothing a user can reach in the options dialog goes unnamed, and the
+    // picture of the screen is no picture there.
+    for (const Seen &seen : objects) {
+        if (seen.window != options)
+            continue;
+        QVERIFY2(seen.role != "image" && seen.role != "filler", qPrintable(seen.role + " in the options dialog"));
+        if (seen.role != "list")
+            QVERIFY2(!seen.name.trimmed().isEmpty(), qPrintable("an unnamed " + seen.role));
+    }
+    // The about box's own picture is decoration: no name, no description.
+    const auto pictures = std::count_if(objects.begin(), objects.end(), [&](const Seen &seen) {
+        return seen.window == about && seen.role == "image";
+    });
+    QCOMPARE(int(pictures), 1);
+    for (const Seen &seen : objects) {
+        if (seen.window == about && seen.role == "image")
+            QVERIFY(seen.name.isEmpty() && seen.description.isEmpty());
+    }
 }
 
 QTEST_MAIN(AccessibilityTest)

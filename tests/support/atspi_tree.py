@@ -6,7 +6,8 @@ Usage: atspi_tree.py PID
 Reads the accessibility bus that AT_SPI_BUS_ADDRESS names through the
 registry, as Orca does, and prints one JSON object: "found" (whether the
 registry lists an application of that process) and "objects", each with
-its path of child indices from the application, role, name, description,
+its path of child indices from the application, the name of the window
+it lies in, role, name, description,
 states, actions (name and description) and, for text, its text.
 """
 import json
@@ -15,9 +16,10 @@ import sys
 import pyatspi
 
 
-def describe(node, path):
+def describe(node, path, window):
     entry = {
         "path": path,
+        "window": window,
         "role": node.getRoleName(),
         "name": node.name or "",
         "description": node.description or "",
@@ -41,12 +43,13 @@ def describe(node, path):
     return entry
 
 
-def walk(node, path, out):
-    out.append(describe(node, path))
+def walk(node, path, out, window=""):
+    out.append(describe(node, path, window))
     for index in range(node.childCount):
         child = node.getChildAtIndex(index)
         if child is not None:
-            walk(child, path + [index], out)
+            # The application's children are its windows.
+            walk(child, path + [index], out, window if path else (child.name or ""))
 
 
 def main():
