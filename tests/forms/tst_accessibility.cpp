@@ -112,6 +112,8 @@ private slots:
     void theProgramJoinsTheTree();
     void everyControlSaysWhatItIs_data();
     void everyControlSaysWhatItIs();
+    void theTrayMenuReadsAsItShows_data();
+    void theTrayMenuReadsAsItShows();
 
 private:
     void startProgram(const QByteArray &language);
@@ -324,6 +326,53 @@ void AccessibilityTest::everyControlSaysWhatItIs()
         if (seen.window == about && seen.role == "image")
             QVERIFY(seen.name.isEmpty() && seen.description.isEmpty());
     }
+}
+
+void AccessibilityTest::theTrayMenuReadsAsItShows_data()
+{
+    everyControlSaysWhatItIs_data();
+}
+
+// A screen reader meets the menu by the focus: the keyboard walks into it
+// and the client reads the menu that holds the focused item.
+void AccessibilityTest::theTrayMenuReadsAsItShows()
+{
+    QFETCH(bool, korean);
+    startProgram(korean ? "Korea" : "English");
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
+    environment.insert("AT_SPI_BUS_ADDRESS", m_accessibilityBus);
+    client.setProcessEnvironment(environment);
+    client.start("/usr/bin/python3", {KELVO_ATSPI_TREE, "--menu", QString::number(m_program.processId()), "20"});
+    QVERIFY(client.waitForReadyRead(programTimeoutMs));
+    QCOMPARE(client.readLine().trimmed(), QByteArray("listening"));
+    const QPoint icon = XSession::trayIcons().front();
+    XSession::xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "3"});
+    QTest::qWait(700);
+    XSession::xdotool({"key", "Down"});
+    QVERIFY(client.waitForFinished(30000));
+    XSession::xdotool({"key", "Escape"});
+    const QJsonObject menu = QJsonDocument::fromJson(client.readAllStandardOutput()).object();
+    if (qEnvironmentVariableIsSet("KELVO_DUMP_TREE"))
+        qInfo().noquote() << QJsonDocument(menu).toJson();
+    QVERIFY2(menu.value("found").toBool(), "no menu item took the focus");
+
+    // The top level as the menu shows it, the side bar no item of it: the
+    // captions without their accelerator marks, the titled separators by title.
+    QStringList english = {"separator Setting", "menu item Language", "menu item Options",
+                           "separator Information", "menu item Help", "menu item Q&A Board",
+                           "menu item Donate", "menu item About", "separator Close", "menu item Exit"};
+    QStringList koreanMenu = {"separator Setting", "menu item Language", "menu item 환경 설정",
+                              "separator Information", "menu item 도움말", "menu item Q&A 게시판",
+                              "menu item Donate", "menu item 등록 정보", "separator Close", "menu item 종료"};
+    QStringList topLevel;
+    for (const QJsonValue &value : menu.value("objects").toArray()) {
+        const QJsonObject object = value.toObject();
+        if (object.value("path").toArray().size() == 1)
+            topLevel << object.value("role").toString() + ' ' + object.value("name").toString();
+    }
+    QCOMPARE(topLevel, korean ? koreanMenu : english);
 }
 
 QTEST_MAIN(AccessibilityTest)

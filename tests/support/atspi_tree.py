@@ -2,6 +2,12 @@
 """Prints the accessible tree of one process as a screen reader sees it.
 
 Usage: atspi_tree.py PID
+       atspi_tree.py --menu PID SECONDS
+
+Popup menus are no children of their application, as with every toolkit: a
+screen reader meets them by the focus. With --menu the client waits up to
+SECONDS for the focus to land on a menu item of that process and then
+prints the menu that holds it as "objects".
 
 Reads the accessibility bus that AT_SPI_BUS_ADDRESS names through the
 registry, as Orca does, and prints one JSON object: "found" (whether the
@@ -52,7 +58,32 @@ def walk(node, path, out, window=""):
             walk(child, path + [index], out, window if path else (child.name or ""))
 
 
+def focused_menu(pid, seconds):
+    from gi.repository import GLib
+
+    result = {"found": False, "objects": []}
+
+    def on_focus(event):
+        item = event.source
+        if not event.detail1 or item is None or result["found"]:
+            return
+        if item.get_process_id() != pid or item.getRole() != pyatspi.ROLE_MENU_ITEM:
+            return
+        result["found"] = True
+        walk(item.parent, [], result["objects"], item.parent.name or "")
+        pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+    print(json.dumps(result, ensure_ascii=False))
+
+
 def main():
+    if sys.argv[1] == "--menu":
+        focused_menu(int(sys.argv[2]), float(sys.argv[3]))
+        return
     pid = int(sys.argv[1])
     desktop = pyatspi.Registry.getDesktop(0)
     result = {"found": False, "objects": []}
