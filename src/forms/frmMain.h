@@ -102,6 +102,7 @@ private:
     QString systemLanguage() const;
     void firstActivation();
     void showKeyState(const KeyBinding &binding);
+    void sayKeyState(const KeyBinding &binding);
     const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
     void scheduleColourKey();
     void applyColourKey();

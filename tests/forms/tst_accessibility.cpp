@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -114,6 +115,8 @@ private slots:
     void everyControlSaysWhatItIs();
     void theTrayMenuReadsAsItShows_data();
     void theTrayMenuReadsAsItShows();
+    void theXEmbedIconsSayKeyAndState_data();
+    void theXEmbedIconsSayKeyAndState();
 
 private:
     void startProgram(const QByteArray &language);
@@ -373,6 +376,40 @@ void AccessibilityTest::theTrayMenuReadsAsItShows()
             topLevel << object.value("role").toString() + ' ' + object.value("name").toString();
     }
     QCOMPARE(topLevel, korean ? koreanMenu : english);
+}
+
+void AccessibilityTest::theXEmbedIconsSayKeyAndState_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("off");
+    QTest::addColumn<QString>("on");
+    QTest::addRow("English") << "English" << "Off" << "On";
+    QTest::addRow("Korean") << "Korea" << "꺼짐" << "켜짐";
+}
+
+// The toolkit leaves docked icons out of the accessible tree; a tray host
+// that names its icons reads their windows' titles: the key and its state.
+void AccessibilityTest::theXEmbedIconsSayKeyAndState()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, off);
+    QFETCH(QString, on);
+    XSession::resetLocks();
+    const auto resetLocks = qScopeGuard([] { XSession::resetLocks(); });
+    startProgram(language.toLatin1());
+    const auto names = [] {
+        std::map<QString, XSession::TrayIconWindow> byName;
+        for (const XSession::TrayIconWindow &icon : XSession::trayIconWindows())
+            byName[XSession::run("xdotool", {"getwindowname", QString::number(icon.window)}).trimmed()] = icon;
+        return byName;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(names().count("Caps Lock, " + off) && names().count("Num Lock, " + off) &&
+                                 names().count("Scroll Lock, " + off),
+                             programTimeoutMs);
+    const QPoint caps = names().at("Caps Lock, " + off).centre;
+    XSession::xdotool({"mousemove", QString::number(caps.x()), QString::number(caps.y()), "click", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(names().count("Caps Lock, " + on), programTimeoutMs);
+    QVERIFY(names().count("Num Lock, " + off));
 }
 
 QTEST_MAIN(AccessibilityTest)

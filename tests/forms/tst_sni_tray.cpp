@@ -89,6 +89,8 @@ private slots:
     void itemsShowEachKeyWithItsPictureAndName();
     void activateTogglesTheKey_data();
     void activateTogglesTheKey();
+    void theToolTipSaysTheKeysState_data();
+    void theToolTipSaysTheKeysState();
     void contextMenuOpensOurMenuAtThePointer_data();
     void contextMenuOpensOurMenuAtThePointer();
     void itemsComeBackWhenTheWatcherRestarts_data();
@@ -314,6 +316,34 @@ void SniTrayTest::activateTogglesTheKey()
     QVERIFY(m_host->click(item, "Activate", 10, 10));
     QTRY_VERIFY(!(XSession::leds().*chosen.led));
     QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.offPicture));
+}
+
+void SniTrayTest::theToolTipSaysTheKeysState_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("off");
+    QTest::addColumn<QString>("on");
+    QTest::addRow("English") << "English" << "Off" << "On";
+    QTest::addRow("Korean") << "Korea" << "꺼짐" << "켜짐";
+}
+
+// Hosts and screen readers read the tooltip's title as the key's name and
+// its text as the key's state, in the language in force; the state follows
+// the key.
+void SniTrayTest::theToolTipSaysTheKeysState()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, off);
+    QFETCH(QString, on);
+    startProgramInTray("    <Language>" + language.toLatin1() + "</Language>\r\n");
+    std::map<QString, QString> items;
+    QTRY_COMPARE_WITH_TIMEOUT(int((items = itemsByName()).size()), 3, itemsTimeoutMs);
+    for (const Key &key : keys)
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->read(items[key.name])->toolTipText, off, itemsTimeoutMs);
+    QVERIFY(m_host->click(items["Num Lock"], "Activate", 10, 10));
+    QTRY_COMPARE(m_host->read(items["Num Lock"])->toolTipText, on);
+    QCOMPARE(m_host->read(items["Num Lock"])->toolTipTitle, QString("Num Lock"));
+    QCOMPARE(m_host->read(items["Caps Lock"])->toolTipText, off);
 }
 
 void SniTrayTest::contextMenuOpensOurMenuAtThePointer_data()
