@@ -14,7 +14,7 @@ namespace {
 constexpr char groupProperty[] = "flatButtonGroup";
 
 // How far `to` lies from `from` in the arrow's direction, off the line
-// counting double; nothing when it does not lie that way.
+// counting double; nothing when it does not lie that way (or `key` is no arrow).
 std::optional<int> distanceTowards(int key, QPoint from, QPoint to)
 {
     const QPoint step = to - from;
@@ -52,28 +52,32 @@ bool FlatButton::isGroup(const QWidget *widget)
     return widget->property(groupProperty).toBool();
 }
 
-// The arrows move the focus to the nearest button of the group that way;
-// Space presses the focused one, as the toolkit's buttons do.
+// In a group the arrows move the focus to the nearest button that way, and
+// at the group's edge nowhere; Space presses the focused one, as the
+// toolkit's buttons do.
 void FlatButton::keyPressEvent(QKeyEvent *event)
 {
-    FlatButton *nearest = nullptr;
-    int best = std::numeric_limits<int>::max();
-    if (m_group && parentWidget()) {
-        for (FlatButton *other : parentWidget()->findChildren<FlatButton *>(Qt::FindDirectChildrenOnly)) {
-            if (other == this || other->m_group != m_group || !other->isEnabled())
-                continue;
-            const auto distance = distanceTowards(event->key(), geometry().center(), other->geometry().center());
-            if (distance && *distance < best) {
-                best = *distance;
-                nearest = other;
-            }
-        }
-    }
-    if (!nearest) {
+    const QPoint here = geometry().center();
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!m_group || !parentWidget() || !arrow) {
         QAbstractButton::keyPressEvent(event);
         return;
     }
-    nearest->setFocus(Qt::TabFocusReason);
+    FlatButton *nearest = nullptr;
+    int best = std::numeric_limits<int>::max();
+    for (FlatButton *other : parentWidget()->findChildren<FlatButton *>(Qt::FindDirectChildrenOnly)) {
+        if (other == this || other->m_group != m_group || !other->isEnabled())
+            continue;
+        const auto distance = distanceTowards(key, here, other->geometry().center());
+        if (distance && *distance < best) {
+            best = *distance;
+            nearest = other;
+        }
+    }
+    event->accept();
+    if (nearest)
+        nearest->setFocus(Qt::TabFocusReason);
 }
 
 void FlatButton::setGlyphs(const QPixmap &glyph, const QPixmap &checkedGlyph)
