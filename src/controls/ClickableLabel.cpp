@@ -4,6 +4,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 ClickableLabel::ClickableLabel(QWidget *parent) : QLabel(parent) {}
 
@@ -60,4 +63,21 @@ void ClickableLabel::keyPressEvent(QKeyEvent *event)
 void ClickableLabel::activate()
 {
     reportingErrors([this] { Click(); });
+}
+
+void ClickableLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    drawFocusFrame(painter);
+}
+
+void ClickableLabel::drawFocusFrame(QPainter &painter) const
+{
+    if (!hasFocus())
+        return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }

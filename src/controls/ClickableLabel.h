@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+class QPainter;
+
 // A label that reports the mouse as the Windows toolkit's controls do: mouse
 // down and up with their button, and a click when the left button goes up
 // inside the control after it went down there, reported before that button's
@@ -28,6 +30,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     // Space and Enter click it where it takes the keyboard focus.
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    // The style's focus frame around the control while it has the focus.
+    void drawFocusFrame(QPainter &painter) const;
 
 private:
     // The left button went down here and no click has been reported for it.

@@ -285,6 +285,9 @@ void AccessibilityTest::everyControlSaysWhatItIs()
     QTRY_VERIFY_WITH_TIMEOUT(bothOpen(), programTimeoutMs);
     if (qEnvironmentVariableIsSet("KELVO_DUMP_TREE"))
         qInfo().noquote() << QJsonDocument(tree).toJson();
+    // A screenshot of both dialogs, to look at, where one is asked for.
+    if (const QString folder = qEnvironmentVariable("KELVO_SHOTS"); !folder.isEmpty())
+        XSession::run("import", {"-window", "root", QDir(folder).filePath(QString("dialogs-%1.png").arg(korean ? "ko" : "en"))});
     const std::vector<Seen> objects = objectsOf(tree);
 
     const QString options = korean ? "환경 설정" : "Options";
