@@ -255,7 +255,13 @@ void AccessibilityTest::theProgramJoinsTheTree()
     const std::vector<Seen> objects = objectsOf(tree);
     QVERIFY(!objects.empty());
     QCOMPARE(objects.front().role, QString("application"));
-    QVERIFY(objects.size() > 1);
+    // The strip, with its three letters by name.
+    QStringList strip;
+    for (const Seen &seen : objects) {
+        if (seen.parent == "filler:Kelvo LED")
+            strip << seen.name;
+    }
+    QCOMPARE(strip, QStringList({"Caps Lock", "Num Lock", "Scroll Lock"}));
 }
 
 void AccessibilityTest::everyControlSaysWhatItIs_data()
