@@ -32,14 +32,16 @@ QAccessibleInterface *ToggleButtonAccessible::parent() const
     return QAccessibleWidget::parent();
 }
 
+// Toggling is pressing (UI Automation's toggle pattern asks for it): a
+// pressed button stays pressed.
 QStringList ToggleButtonAccessible::actionNames() const
 {
-    return {pressAction(), setFocusAction()};
+    return {pressAction(), toggleAction(), setFocusAction()};
 }
 
 void ToggleButtonAccessible::doAction(const QString &actionName)
 {
-    if (actionName == pressAction())
+    if (actionName == pressAction() || actionName == toggleAction())
         buttonOf(object())->click();
     else
         QAccessibleWidget::doAction(actionName);

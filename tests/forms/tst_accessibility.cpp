@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -115,12 +116,15 @@ private slots:
     void everyControlSaysWhatItIs();
     void theTrayMenuReadsAsItShows_data();
     void theTrayMenuReadsAsItShows();
+    void aScreenReaderPressesAndToggles_data();
+    void aScreenReaderPressesAndToggles();
     void theXEmbedIconsSayKeyAndState_data();
     void theXEmbedIconsSayKeyAndState();
 
 private:
     void startProgram(const QByteArray &language);
     QJsonObject readTree();
+    bool act(const QString &window, const QString &name, const QString &action);
     std::vector<Seen> objectsOf(const QJsonObject &tree);
     void chooseFromTrayMenu(int downs);
 
@@ -213,6 +217,20 @@ QJsonObject AccessibilityTest::readTree()
         return {};
     }
     return QJsonDocument::fromJson(client.readAllStandardOutput()).object();
+}
+
+// Does an object's action from outside, as a screen reader does for its user.
+bool AccessibilityTest::act(const QString &window, const QString &name, const QString &action)
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
+    environment.insert("AT_SPI_BUS_ADDRESS", m_accessibilityBus);
+    client.setProcessEnvironment(environment);
+    client.start("/usr/bin/python3", {KELVO_ATSPI_TREE, "--act", QString::number(m_program.processId()), window, name, action});
+    if (!client.waitForFinished(60000) || client.exitCode() != 0)
+        return false;
+    return QJsonDocument::fromJson(client.readAllStandardOutput()).object().value("done").toBool();
 }
 
 std::vector<Seen> AccessibilityTest::objectsOf(const QJsonObject &tree)
@@ -385,6 +403,45 @@ void AccessibilityTest::theTrayMenuReadsAsItShows()
             topLevel << object.value("role").toString() + ' ' + object.value("name").toString();
     }
     QCOMPARE(topLevel, korean ? koreanMenu : english);
+}
+
+void AccessibilityTest::aScreenReaderPressesAndToggles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("checked");   // the object checked afterwards
+    QTest::addColumn<QString>("unchecked"); // the object no longer checked
+    QTest::addRow("a position button pressed") << "Bottom left" << "Press" << "Bottom left" << "Top right";
+    QTest::addRow("a position button toggled") << "Centre" << "Toggle" << "Centre" << "Top right";
+    QTest::addRow("the pressed one pressed again") << "Top right" << "Press" << "Top right" << "Centre";
+    QTest::addRow("a check box toggled") << "Caps Lock LED" << "Toggle" << "Top right" << "Caps Lock LED";
+}
+
+// The options dialog's actions, done from outside: a position button pressed
+// by a screen reader is pressed in the one group, the others released.
+void AccessibilityTest::aScreenReaderPressesAndToggles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, action);
+    QFETCH(QString, checked);
+    QFETCH(QString, unchecked);
+    startProgram("English");
+    chooseFromTrayMenu(2); // Language, Options
+    const auto stateOf = [this](const QString &object) {
+        for (const Seen &seen : objectsOf(readTree())) {
+            if (seen.window == "Options" && seen.name == object)
+                return std::optional<bool>(seen.states.contains("checked"));
+        }
+        return std::optional<bool>();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stateOf("Top right").has_value(), programTimeoutMs);
+    QVERIFY(act("Options", name, action));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(checked), std::optional<bool>(true), programTimeoutMs);
+    QCOMPARE(stateOf(unchecked), std::optional<bool>(false));
+    int pressed = 0;
+    for (const Seen &seen : objectsOf(readTree()))
+        pressed += seen.role == "push button" && seen.parent == "panel:LED position" && seen.states.contains("checked");
+    QCOMPARE(pressed, 1);
 }
 
 void AccessibilityTest::theXEmbedIconsSayKeyAndState_data()

@@ -3,11 +3,14 @@
 
 Usage: atspi_tree.py PID
        atspi_tree.py --menu PID SECONDS
+       atspi_tree.py --act PID WINDOW NAME ACTION
 
 Popup menus are no children of their application, as with every toolkit: a
 screen reader meets them by the focus. With --menu the client waits up to
 SECONDS for the focus to land on a menu item of that process and then
-prints the menu that holds it as "objects".
+prints the menu that holds it as "objects". With --act it does the named
+action of the object of that name in the window of that name, as a screen
+reader does for its user, and prints whether it found both.
 
 Reads the accessibility bus that AT_SPI_BUS_ADDRESS names through the
 registry, as Orca does, and prints one JSON object: "found" (whether the
@@ -80,7 +83,32 @@ def focused_menu(pid, seconds):
     print(json.dumps(result, ensure_ascii=False))
 
 
+def act(pid, window, name, action_name):
+    objects = []
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            for index in range(app.childCount):
+                top = app.getChildAtIndex(index)
+                if top is not None and top.name == window:
+                    objects = [top]
+    while objects:
+        node = objects.pop(0)
+        if node.name == name:
+            action = node.queryAction()
+            for i in range(action.nActions):
+                if action.getName(i) == action_name:
+                    action.doAction(i)
+                    print(json.dumps({"done": True}))
+                    return
+        objects.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+    print(json.dumps({"done": False}))
+
+
 def main():
+    if sys.argv[1] == "--act":
+        act(int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5])
+        return
     if sys.argv[1] == "--menu":
         focused_menu(int(sys.argv[2]), float(sys.argv[3]))
         return
