@@ -466,6 +466,9 @@ void TMainForm::showKeyState(const KeyBinding &binding)
 // The state shown, in the language in force, for screen readers and hosts.
 void TMainForm::sayKeyState(const KeyBinding &binding)
 {
+    // The keys are bound once the strip's labels are made.
+    if (!binding.trayIcon)
+        return;
     const int shown = binding.trayIcon->tag();
     if (shown != shownOn && shown != shownOff)
         return;

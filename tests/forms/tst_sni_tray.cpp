@@ -329,7 +329,7 @@ void SniTrayTest::theToolTipSaysTheKeysState_data()
 
 // Hosts and screen readers read the tooltip's title as the key's name and
 // its text as the key's state, in the language in force; the state follows
-// the key.
+// the key, and the words the language chosen from the menu.
 void SniTrayTest::theToolTipSaysTheKeysState()
 {
     QFETCH(QString, language);
@@ -344,6 +344,20 @@ void SniTrayTest::theToolTipSaysTheKeysState()
     QTRY_COMPARE(m_host->read(items["Num Lock"])->toolTipText, on);
     QCOMPARE(m_host->read(items["Num Lock"])->toolTipTitle, QString("Num Lock"));
     QCOMPARE(m_host->read(items["Caps Lock"])->toolTipText, off);
+
+    // The language chosen from the menu by keyboard: Language, its submenu,
+    // the other language.
+    QVERIFY(m_host->click(items["Caps Lock"], "ContextMenu", 300, 200));
+    QTRY_VERIFY(menuWindow() != 0);
+    QTest::qWait(300);
+    const bool toKorean = language != "Korea";
+    XSession::xdotool({"key", "Down", "Right"});
+    QTest::qWait(300);
+    if (!toKorean)
+        XSession::xdotool({"key", "Down"});
+    XSession::xdotool({"key", "Return"});
+    QTRY_COMPARE(m_host->read(items["Caps Lock"])->toolTipText, QString(toKorean ? "꺼짐" : "Off"));
+    QCOMPARE(m_host->read(items["Num Lock"])->toolTipText, QString(toKorean ? "켜짐" : "On"));
 }
 
 void SniTrayTest::contextMenuOpensOurMenuAtThePointer_data()
