@@ -111,6 +111,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
+    void theProgramJoinsTheTree_data();
     void theProgramJoinsTheTree();
     void everyControlSaysWhatItIs_data();
     void everyControlSaysWhatItIs();
@@ -122,7 +123,9 @@ private slots:
     void theXEmbedIconsSayKeyAndState();
 
 private:
-    void startProgram(const QByteArray &language);
+    // `addressFromTheStart`: the accessibility bus in the environment, as
+    // some sessions give it, and no session bus.
+    void startProgram(const QByteArray &language, bool addressFromTheStart = false);
     QJsonObject readTree();
     bool act(const QString &window, const QString &name, const QString &action);
     std::vector<Seen> objectsOf(const QJsonObject &tree);
@@ -178,7 +181,7 @@ void AccessibilityTest::cleanupTestCase()
 }
 
 // A folder of its own with the language files beside it, in that language.
-void AccessibilityTest::startProgram(const QByteArray &language)
+void AccessibilityTest::startProgram(const QByteArray &language, bool addressFromTheStart)
 {
     m_folder = std::make_unique<QTemporaryDir>();
     const QString program = m_folder->filePath("kelvo-led");
@@ -196,6 +199,10 @@ void AccessibilityTest::startProgram(const QByteArray &language)
     // The session's bus, nothing else: the program finds the accessibility bus itself.
     environment.insert("DBUS_SESSION_BUS_ADDRESS", m_bus->address());
     environment.remove("AT_SPI_BUS_ADDRESS");
+    if (addressFromTheStart) {
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        environment.insert("AT_SPI_BUS_ADDRESS", m_accessibilityBus);
+    }
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
     m_program.start(program);
@@ -262,11 +269,19 @@ void AccessibilityTest::chooseFromTrayMenu(int downs)
     XSession::xdotool({"key", "Return"});
 }
 
+void AccessibilityTest::theProgramJoinsTheTree_data()
+{
+    QTest::addColumn<bool>("addressFromTheStart");
+    QTest::addRow("bus found through the session") << false;
+    QTest::addRow("bus address given from the start") << true;
+}
+
 // In the registry, named, with its windows at the root of its tree: without a
 // session-bus connection of the toolkit's own the bridge still switches on.
 void AccessibilityTest::theProgramJoinsTheTree()
 {
-    startProgram("English");
+    QFETCH(bool, addressFromTheStart);
+    startProgram("English", addressFromTheStart);
     QJsonObject tree;
     QTRY_VERIFY_WITH_TIMEOUT((tree = readTree()).value("found").toBool(), programTimeoutMs);
     QCOMPARE(tree.value("application").toString(), QString("Kelvo LED"));
