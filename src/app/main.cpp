@@ -1,4 +1,5 @@
 #include "app/PrevInstance.h"
+#include "controls/AccessibleFactory.h"
 #include "controls/DesignFonts.h"
 #include "forms/frmMain.h"
 #include "platform/DisplayCheck.h"
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
 
     prepareToolkit();
     QApplication app(commandLine.argc, commandLine.argv.data());
+    // Before any window: an accessible interface, once made, stays the object's.
+    installAccessibleInterfaces();
     // Qt paints large shapes on pooled threads, which would then idle for half
     // a minute; the program paints seldom, so they end as soon as they are done.
     QThreadPool::globalInstance()->setExpiryTimeout(0);

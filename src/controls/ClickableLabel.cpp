@@ -2,7 +2,11 @@
 
 #include "forms/ErrorBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 ClickableLabel::ClickableLabel(QWidget *parent) : QLabel(parent) {}
 
@@ -43,4 +47,37 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
             Click();
     });
     reportingErrors([&] { MouseUp(event->button()); });
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent *event)
+{
+    const bool clicks = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!clicks || !(focusPolicy() & Qt::TabFocus) || event->isAutoRepeat()) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    activate();
+}
+
+void ClickableLabel::activate()
+{
+    reportingErrors([this] { Click(); });
+}
+
+void ClickableLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    drawFocusFrame(painter);
+}
+
+void ClickableLabel::drawFocusFrame(QPainter &painter) const
+{
+    if (!hasFocus())
+        return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+class QPainter;
+
 // A label that reports the mouse as the Windows toolkit's controls do: mouse
 // down and up with their button, and a click when the left button goes up
 // inside the control after it went down there, reported before that button's
@@ -10,6 +12,9 @@ class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ClickableLabel(QWidget *parent = nullptr);
+
+    // A click from the keyboard or a screen reader: the click step alone.
+    void activate();
 
 signals:
     void clicked(QObject *sender);
@@ -23,6 +28,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Space and Enter click it where it takes the keyboard focus.
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    // The style's focus frame around the control while it has the focus.
+    void drawFocusFrame(QPainter &painter) const;
 
 private:
     // The left button went down here and no click has been reported for it.

@@ -1,5 +1,7 @@
 #include "controls/ColorList.h"
 
+#include "controls/AccessibleFactory.h"
+
 #include "controls/ColorValue.h"
 #include "controls/PaintedIconEngine.h"
 
@@ -36,6 +38,7 @@ QIcon swatch(int value)
 
 ColorList::ColorList(QWidget *parent) : QComboBox(parent)
 {
+    installAccessibleInterfaces();
     for (const NamedColor &entry : standardColors)
         addItem(swatch(entry.value), QString::fromLatin1(entry.name), entry.value);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

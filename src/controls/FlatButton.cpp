@@ -1,11 +1,83 @@
 #include "controls/FlatButton.h"
 
+#include "controls/AccessibleFactory.h"
+
+#include <QKeyEvent>
 #include <QPainter>
+
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr char groupProperty[] = "flatButtonGroup";
+
+// How far `to` lies from `from` in the arrow's direction, off the line
+// counting double; nothing when it does not lie that way (or `key` is no arrow).
+std::optional<int> distanceTowards(int key, QPoint from, QPoint to)
+{
+    const QPoint step = to - from;
+    int along = 0, across = 0;
+    switch (key) {
+    case Qt::Key_Left: along = -step.x(); across = step.y(); break;
+    case Qt::Key_Right: along = step.x(); across = step.y(); break;
+    case Qt::Key_Up: along = -step.y(); across = step.x(); break;
+    case Qt::Key_Down: along = step.y(); across = step.x(); break;
+    default: return std::nullopt;
+    }
+    if (along <= 0)
+        return std::nullopt;
+    return along + 2 * std::abs(across);
+}
+
+} // namespace
 
 FlatButton::FlatButton(QWidget *parent) : QAbstractButton(parent)
 {
+    installAccessibleInterfaces();
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void FlatButton::setGroup(QWidget *group)
+{
+    m_group = group;
+    if (group)
+        group->setProperty(groupProperty, true);
+}
+
+bool FlatButton::isGroup(const QWidget *widget)
+{
+    return widget->property(groupProperty).toBool();
+}
+
+// In a group the arrows move the focus to the nearest button that way, and
+// at the group's edge nowhere; Space presses the focused one, as the
+// toolkit's buttons do.
+void FlatButton::keyPressEvent(QKeyEvent *event)
+{
+    const QPoint here = geometry().center();
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!m_group || !parentWidget() || !arrow) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    FlatButton *nearest = nullptr;
+    int best = std::numeric_limits<int>::max();
+    for (FlatButton *other : parentWidget()->findChildren<FlatButton *>(Qt::FindDirectChildrenOnly)) {
+        if (other == this || other->m_group != m_group || !other->isEnabled())
+            continue;
+        const auto distance = distanceTowards(key, here, other->geometry().center());
+        if (distance && *distance < best) {
+            best = *distance;
+            nearest = other;
+        }
+    }
+    event->accept();
+    if (nearest)
+        nearest->setFocus(Qt::TabFocusReason);
 }
 
 void FlatButton::setGlyphs(const QPixmap &glyph, const QPixmap &checkedGlyph)

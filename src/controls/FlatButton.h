@@ -18,8 +18,15 @@ public:
 
     QSize sizeHint() const override { return {25, 25}; }
 
+    // The sibling widget that stands for the button's group to a screen
+    // reader; the arrow keys move the focus among the buttons of one group.
+    QWidget *group() const { return m_group; }
+    void setGroup(QWidget *group);
+    static bool isGroup(const QWidget *widget);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -27,5 +34,6 @@ private:
     QPixmap m_glyph;
     QPixmap m_checkedGlyph;
     int m_tag = 0;
+    QWidget *m_group = nullptr;
     bool m_hovered = false;
 };

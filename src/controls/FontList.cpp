@@ -1,5 +1,6 @@
 #include "controls/FontList.h"
 
+#include "controls/AccessibleFactory.h"
 #include "controls/DesignFonts.h"
 #include "controls/PaintedIconEngine.h"
 
@@ -96,6 +97,7 @@ bool isScalable(const QString &family)
 
 FontList::FontList(QWidget *parent) : QComboBox(parent)
 {
+    installAccessibleInterfaces();
     // The marks are two shared pictures and the names are drawn in the list's
     // own font, so a long list costs no sample rendering.
     const QIcon outline = PaintedIconEngine::icon(paintOutlineMark);

@@ -9,8 +9,15 @@ MenuItem::MenuItem(const QString &name, QObject *parent) : QAction(parent)
 
 void MenuItem::setCaption(const QString &caption)
 {
-    setText(caption);
     setSeparator(caption == QLatin1String("-"));
+    setText(isSeparator() ? m_hint : caption);
+}
+
+void MenuItem::setHint(const QString &hint)
+{
+    m_hint = hint;
+    if (isSeparator())
+        setText(hint);
 }
 
 void MenuItem::bindAction(Action *action)

@@ -36,4 +36,5 @@ void TSImage::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, pixmap());
+    drawFocusFrame(painter);
 }

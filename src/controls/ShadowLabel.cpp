@@ -66,7 +66,7 @@ ShadowLabel::ShadowLabel(const QString &caption, QWidget *parent)
     : QWidget(parent), m_caption(caption)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    autoSize();
+    captionChanged();
 }
 
 ShadowLabel::ShadowLabel(const QString &caption, const QFont &font, QWidget *parent)
@@ -74,6 +74,13 @@ ShadowLabel::ShadowLabel(const QString &caption, const QFont &font, QWidget *par
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(font);
+    captionChanged();
+}
+
+// The caption as drawn is also what a screen reader says of the label.
+void ShadowLabel::captionChanged()
+{
+    setAccessibleName(drawnCaption(m_caption).text);
     autoSize();
 }
 
@@ -82,7 +89,7 @@ void ShadowLabel::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    autoSize();
+    captionChanged();
     update();
     emit appearanceChanged();
 }

@@ -39,6 +39,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void captionChanged();
     void autoSize();
     void drawCaption(QPainter &painter, QPoint topLeft, const QColor &color) const;
 

@@ -26,6 +26,7 @@ void TrayIcon::setActive(bool active)
     // need not hold up the splash.
     m_tray = m_area.createIcon(m_name);
     m_tray->setToolTip(m_toolTip);
+    m_tray->setStateText(m_stateText);
     m_tray->setIcon(shownIcon());
     connect(m_tray.get(), &TrayIconBackend::activated, this, &TrayIcon::report);
     m_tray->show();
@@ -44,6 +45,13 @@ void TrayIcon::setHint(const QString &hint)
     m_toolTip = hint.section(QLatin1Char('|'), 0, 0);
     if (m_tray)
         m_tray->setToolTip(m_toolTip);
+}
+
+void TrayIcon::setStateText(const QString &text)
+{
+    m_stateText = text;
+    if (m_tray)
+        m_tray->setStateText(text);
 }
 
 QIcon TrayIcon::shownIcon() const

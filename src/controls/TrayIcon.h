@@ -30,6 +30,8 @@ public:
     void setIcon(const QIcon &icon);
 
     void setHint(const QString &hint);
+    // The state a screen reader says beside the hint ("On", "Off").
+    void setStateText(const QString &text);
 
     // The menu that a right click opens at the cursor, after `clicked`.
     void setPopupMenu(QMenu *menu) { m_popupMenu = menu; }
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<TrayIconBackend> m_tray; // while active
     QIcon m_icon;
     QString m_toolTip;
+    QString m_stateText;
     QPointer<QMenu> m_popupMenu;
     bool m_awaitingRelease = false;
     int m_tag = 0;

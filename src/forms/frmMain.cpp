@@ -384,6 +384,8 @@ QString TMainForm::systemLanguage() const
 void TMainForm::acLanguageExecute(QObject *sender)
 {
     JvFormStorage1->setValue(QStringLiteral("Language"), sender == acKorea ? korea : english);
+    for (const KeyBinding &binding : m_keys)
+        sayKeyState(binding);
     ApplyLanguage(this);
 }
 
@@ -497,6 +499,23 @@ void TMainForm::showKeyState(const KeyBinding &binding)
     binding.label->setFontColor(
         on ? colorFromValue(JvFormStorage1->readInteger(binding.onColorName)) : QColor(Qt::black));
     binding.trayIcon->setIcon(ImageList1->icon(binding.pictureBase + shown));
+    sayKeyState(binding);
+}
+
+// The state shown, in the language in force, for screen readers and hosts.
+void TMainForm::sayKeyState(const KeyBinding &binding)
+{
+    // The keys are bound once the strip's labels are made.
+    if (!binding.trayIcon)
+        return;
+    const int shown = binding.trayIcon->tag();
+    if (shown != shownOn && shown != shownOff)
+        return;
+    const bool korean = JvFormStorage1->readString(QStringLiteral("Language")) == korea;
+    if (shown == shownOn)
+        binding.trayIcon->setStateText(korean ? QStringLiteral("켜짐") : QStringLiteral("On"));
+    else
+        binding.trayIcon->setStateText(korean ? QStringLiteral("꺼짐") : QStringLiteral("Off"));
 }
 
 void TMainForm::JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers,

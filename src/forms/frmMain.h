@@ -105,6 +105,7 @@ private:
     void startMonitor();
     void keyboardChanged();
     void showKeyState(const KeyBinding &binding);
+    void sayKeyState(const KeyBinding &binding);
     const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
     void scheduleColourKey();
     void applyColourKey();

@@ -7,6 +7,7 @@
 #include "controls/NumberField.h"
 #include "forms/DialogKeys.h"
 #include "forms/ErrorBox.h"
+#include "forms/OptionFormNames.h"
 #include "forms/ScreenPicture.h"
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
@@ -83,6 +84,7 @@ TOptionForm::TOptionForm(TMainForm *owner)
 void TOptionForm::FormCreate()
 {
     m_owner->ApplyLanguage(this);
+    nameOptionControls(*this, m_owner->storage().readString(QStringLiteral("Language")) == QLatin1String("Korea"));
 }
 
 void TOptionForm::createComponents()
@@ -153,12 +155,14 @@ void TOptionForm::createPositionButtons()
     const QRect desktop(positionColumns[0], positionRows[0],
                         positionColumns[2] + positionSide - positionColumns[0],
                         positionRows[2] + positionSide - positionRows[0]);
-    new ScreenPicture(desktop, gbLED);
+    // To a screen reader the picture is the buttons' group, not a picture.
+    auto *picture = new ScreenPicture(desktop, gbLED);
 
     for (int place = 1; place <= 9; ++place) {
         auto *button = new FlatButton(gbLED);
         button->setObjectName(QStringLiteral("FlatButton%1").arg(place));
         button->setTag(place);
+        button->setGroup(picture);
         button->setGeometry(positionColumns[(place - 1) % 3], positionRows[(place - 1) / 3],
                             positionSide, positionSide);
         const qreal ratio = devicePixelRatioF();

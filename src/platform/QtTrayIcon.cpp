@@ -1,6 +1,8 @@
 #include "platform/QtTrayIcon.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QPlatformSurfaceEvent>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -49,7 +51,11 @@ bool QtTrayIcon::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::PlatformSurface && watched->isWindowType() &&
         static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
             QPlatformSurfaceEvent::SurfaceCreated)
-        m_windowMade(static_cast<QWindow *>(watched));
+    {
+        m_window = static_cast<QWindow *>(watched);
+        m_windowMade(m_window);
+        nameWindow();
+    }
     return TrayIconBackend::eventFilter(watched, event);
 }
 
@@ -66,4 +72,28 @@ void QtTrayIcon::setIcon(const QIcon &icon)
 void QtTrayIcon::setToolTip(const QString &text)
 {
     m_tray->setToolTip(text);
+    m_toolTip = text;
+    nameWindow();
+}
+
+void QtTrayIcon::setStateText(const QString &text)
+{
+    m_stateText = text;
+    nameWindow();
+}
+
+// The window's accessible name and title, "key name, state": the toolkit
+// leaves a docked (embedded) window out of the program's accessible tree, so
+// a tray host that names its icons reads the title. The tooltip stays the key's name.
+void QtTrayIcon::nameWindow()
+{
+    if (!m_window)
+        return;
+    const QString name = m_stateText.isEmpty() ? m_toolTip : m_toolTip + QStringLiteral(", ") + m_stateText;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == m_window) {
+            widget->setAccessibleName(name);
+            widget->setWindowTitle(name);
+        }
+    }
 }

@@ -2,6 +2,9 @@
 
 #include "platform/TrayIconBackend.h"
 
+#include <QPointer>
+#include <QString>
+
 #include <functional>
 
 class QSystemTrayIcon;
@@ -23,11 +26,18 @@ public:
     void hide() override;
     void setIcon(const QIcon &icon) override;
     void setToolTip(const QString &text) override;
+    // On X11 the accessible name and title of the icon's window: "key name, state".
+    void setStateText(const QString &text) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void nameWindow();
+
     QSystemTrayIcon *m_tray;
     WindowMade m_windowMade;
+    QPointer<QWindow> m_window; // the X11 icon's window, once made
+    QString m_toolTip;
+    QString m_stateText;
 };

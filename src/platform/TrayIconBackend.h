@@ -22,6 +22,9 @@ public:
     virtual void hide() = 0;
     virtual void setIcon(const QIcon &icon) = 0;
     virtual void setToolTip(const QString &text) = 0;
+    // The key's state in words, for hosts and screen readers; never drawn
+    // into the visible tooltip. Trays that have no place for it ignore it.
+    virtual void setStateText(const QString &) {}
 
 signals:
     void activated(TrayIconBackend::Click click);

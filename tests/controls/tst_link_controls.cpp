@@ -92,6 +92,8 @@ private slots:
     void doubleClickOpensOnce();
     void handCursorOnlyWithAnAddress();
     void linkOnNoWindowReportsAndOpensNothing();
+    void keysOpenTheFocusedLink_data();
+    void keysOpenTheFocusedLink();
 
 private:
     // Where the mouse rests between cases: on the window, on no control.
@@ -339,6 +341,32 @@ void LinkControlsTest::linkOnNoWindowReportsAndOpensNothing()
     QTRY_COMPARE_WITH_TIMEOUT(closer.text, QStringLiteral("Control 'Orphan' has no parent window."), XSession::windowManagerTimeoutMs);
     QCOMPARE(clicked.size(), 2);
     QCOMPARE(m_browser.waitForOpened(openedBefore + 1).size(), openedBefore);
+}
+
+void LinkControlsTest::keysOpenTheFocusedLink_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<int>("key");
+    QTest::addRow("label, Space") << false << int(Qt::Key_Space);
+    QTest::addRow("label, Return") << false << int(Qt::Key_Return);
+    QTest::addRow("picture, Enter") << true << int(Qt::Key_Enter);
+    QTest::addRow("picture, Space") << true << int(Qt::Key_Space);
+}
+
+// The links are tab stops; Space or Enter on the focused one opens its
+// address, other keys nothing.
+void LinkControlsTest::keysOpenTheFocusedLink()
+{
+    QFETCH(bool, picture);
+    QFETCH(int, key);
+    QLabel *link = picture ? static_cast<QLabel *>(m_image) : m_label;
+    QVERIFY(link->focusPolicy() & Qt::TabFocus);
+    const int openedBefore = int(m_browser.opened().size());
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_A);
+    QTest::keyClick(link, Qt::Key(key));
+    QCOMPARE(m_browser.waitForOpened(openedBefore + 1).mid(openedBefore),
+             QStringList{picture ? donateAddress : siteAddress});
 }
 
 int main(int argc, char **argv)

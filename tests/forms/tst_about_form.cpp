@@ -104,6 +104,7 @@ private slots:
     void shippedLanguageFiles();
     void aboutCommandOpensOneModalBoxAndDestroysIt();
     void linksOpenTheirPagesAndTheBoxStays();
+    void tabWalksTheLinksAndTheMemo();
     void screenshots_data();
     void screenshots();
 
@@ -301,6 +302,31 @@ void AboutFormTest::aboutCommandOpensOneModalBoxAndDestroysIt()
     QVERIFY(opened.isNull());
     QCOMPARE(AboutForm, nullptr);
     QVERIFY(m_mainForm->findChildren<TAboutForm *>().isEmpty());
+}
+
+// With the keyboard alone: Tab goes round the donation picture, the web
+// address and the memo (the OK button is no tab stop; Enter is its key),
+// and Space on the focused address opens it.
+void AboutFormTest::tabWalksTheLinksAndTheMemo()
+{
+    runAboutCommand([&](TAboutForm &box) {
+        QTRY_VERIFY(box.isActiveWindow());
+        const QStringList expected = {"SURLLabel2", "Memo1", "SURLImage1", "SURLLabel2"};
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("SURLImage1"));
+        QStringList walked;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QWidget *before = QApplication::focusWidget();
+            XSession::xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked, expected);
+        const int openedBefore = int(m_browser.opened().size());
+        XSession::xdotool({QStringLiteral("key"), QStringLiteral("space")});
+        QCOMPARE(m_browser.waitForOpened(openedBefore + 1).mid(openedBefore),
+                 QStringList{QStringLiteral("http://") + MakerSite::host()});
+        QVERIFY(box.isVisible());
+    });
 }
 
 void AboutFormTest::linksOpenTheirPagesAndTheBoxStays()

@@ -25,6 +25,8 @@ private slots:
     void fontListSelection();
     void fontListMarks();
     void fontListNamesAFamilyOfTwoFoundriesOnce();
+    void flatButtonArrowsMoveInTheGroup_data();
+    void flatButtonArrowsMoveInTheGroup();
 };
 
 void OptionControlsTest::numberFieldTyping_data()
@@ -206,6 +208,51 @@ void OptionControlsTest::fontListNamesAFamilyOfTwoFoundriesOnce()
     QCOMPARE(shown, QStringList{"KelvoTestBitmap"});
     list.setFontName("kelvotestbitmap");
     QCOMPARE(list.fontName(), QString("KelvoTestBitmap"));
+}
+
+void OptionControlsTest::flatButtonArrowsMoveInTheGroup_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::addRow("centre, left") << 5 << int(Qt::Key_Left) << 4;
+    QTest::addRow("centre, right") << 5 << int(Qt::Key_Right) << 6;
+    QTest::addRow("centre, up") << 5 << int(Qt::Key_Up) << 2;
+    QTest::addRow("centre, down") << 5 << int(Qt::Key_Down) << 8;
+    QTest::addRow("top right, down") << 3 << int(Qt::Key_Down) << 6;
+    QTest::addRow("bottom left, right") << 7 << int(Qt::Key_Right) << 8;
+    QTest::addRow("top left, left: stays") << 1 << int(Qt::Key_Left) << 1;
+    QTest::addRow("middle right, right: not to a button of no group") << 6 << int(Qt::Key_Right) << 6;
+}
+
+// Nine buttons in a 3 x 3 grid, one group, beside a button of no group: the
+// arrows move the focus to the neighbour that way within the group, pressing
+// nothing; Space presses the focused one.
+void OptionControlsTest::flatButtonArrowsMoveInTheGroup()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    QWidget window;
+    QWidget group(&window);
+    std::vector<FlatButton *> buttons;
+    for (int place = 1; place <= 9; ++place) {
+        auto *button = new FlatButton(&window);
+        button->setGeometry(10 + 27 * ((place - 1) % 3), 10 + 27 * ((place - 1) / 3), 25, 25);
+        button->setGroup(&group);
+        buttons.push_back(button);
+    }
+    FlatButton outsider(&window);
+    outsider.setGeometry(10 + 27 * 3, 10 + 27, 25, 25);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    buttons[from - 1]->setFocus();
+    QTest::keyClick(buttons[from - 1], Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), buttons[to - 1]);
+    for (const FlatButton *button : buttons)
+        QVERIFY(!button->isChecked());
+    QTest::keyClick(buttons[to - 1], Qt::Key_Space);
+    QVERIFY(buttons[to - 1]->isChecked());
 }
 
 QTEST_MAIN(OptionControlsTest)

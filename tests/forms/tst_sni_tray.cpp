@@ -89,6 +89,8 @@ private slots:
     void itemsShowEachKeyWithItsPictureAndName();
     void activateTogglesTheKey_data();
     void activateTogglesTheKey();
+    void theToolTipSaysTheKeysState_data();
+    void theToolTipSaysTheKeysState();
     void contextMenuOpensOurMenuAtThePointer_data();
     void contextMenuOpensOurMenuAtThePointer();
     void itemsComeBackWhenTheWatcherRestarts_data();
@@ -314,6 +316,48 @@ void SniTrayTest::activateTogglesTheKey()
     QVERIFY(m_host->click(item, "Activate", 10, 10));
     QTRY_VERIFY(!(XSession::leds().*chosen.led));
     QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.offPicture));
+}
+
+void SniTrayTest::theToolTipSaysTheKeysState_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("off");
+    QTest::addColumn<QString>("on");
+    QTest::addRow("English") << "English" << "Off" << "On";
+    QTest::addRow("Korean") << "Korea" << "꺼짐" << "켜짐";
+}
+
+// Hosts and screen readers read the tooltip's title as the key's name and
+// its text as the key's state, in the language in force; the state follows
+// the key, and the words the language chosen from the menu.
+void SniTrayTest::theToolTipSaysTheKeysState()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, off);
+    QFETCH(QString, on);
+    startProgramInTray("    <Language>" + language.toLatin1() + "</Language>\r\n");
+    std::map<QString, QString> items;
+    QTRY_COMPARE_WITH_TIMEOUT(int((items = itemsByName()).size()), 3, itemsTimeoutMs);
+    for (const Key &key : keys)
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->read(items[key.name])->toolTipText, off, itemsTimeoutMs);
+    QVERIFY(m_host->click(items["Num Lock"], "Activate", 10, 10));
+    QTRY_COMPARE(m_host->read(items["Num Lock"])->toolTipText, on);
+    QCOMPARE(m_host->read(items["Num Lock"])->toolTipTitle, QString("Num Lock"));
+    QCOMPARE(m_host->read(items["Caps Lock"])->toolTipText, off);
+
+    // The language chosen from the menu by keyboard: Language, its submenu,
+    // the other language.
+    QVERIFY(m_host->click(items["Caps Lock"], "ContextMenu", 300, 200));
+    QTRY_VERIFY(menuWindow() != 0);
+    QTest::qWait(300);
+    const bool toKorean = language != "Korea";
+    XSession::xdotool({"key", "Down", "Right"});
+    QTest::qWait(300);
+    if (!toKorean)
+        XSession::xdotool({"key", "Down"});
+    XSession::xdotool({"key", "Return"});
+    QTRY_COMPARE(m_host->read(items["Caps Lock"])->toolTipText, QString(toKorean ? "꺼짐" : "Off"));
+    QCOMPARE(m_host->read(items["Num Lock"])->toolTipText, QString(toKorean ? "켜짐" : "On"));
 }
 
 void SniTrayTest::contextMenuOpensOurMenuAtThePointer_data()

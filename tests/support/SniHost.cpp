@@ -9,6 +9,9 @@
 #include <QEventLoop>
 #include <QtEndian>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -50,7 +53,7 @@ std::vector<QImage> pictures(const QDBusArgument &argument)
 }
 
 // (sa(iiay)ss): icon name, pictures, title, text.
-QString toolTipTitle(const QDBusArgument &argument)
+std::pair<QString, QString> toolTipTexts(const QDBusArgument &argument)
 {
     QString icon;
     QString title;
@@ -60,7 +63,7 @@ QString toolTipTitle(const QDBusArgument &argument)
     pictures(argument);
     argument >> title >> text;
     argument.endStructure();
-    return title;
+    return {title, text};
 }
 
 } // namespace
@@ -130,7 +133,8 @@ std::optional<SniItem> SniHost::read(const QString &item)
     read.itemIsMenu = values.value(QStringLiteral("ItemIsMenu")).toBool();
     if (values.contains(QStringLiteral("Menu")))
         read.menu = values.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path();
-    read.toolTipTitle = toolTipTitle(values.value(QStringLiteral("ToolTip")).value<QDBusArgument>());
+    std::tie(read.toolTipTitle, read.toolTipText) =
+        toolTipTexts(values.value(QStringLiteral("ToolTip")).value<QDBusArgument>());
     read.pictures = pictures(values.value(QStringLiteral("IconPixmap")).value<QDBusArgument>());
     return read;
 }

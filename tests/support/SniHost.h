@@ -15,6 +15,7 @@ struct SniItem {
     QString title;
     QString status;
     QString toolTipTitle;
+    QString toolTipText;
     bool itemIsMenu = true;
     std::optional<QString> menu; // the object path of its exported menu, if it names one
     std::vector<QImage> pictures; // IconPixmap, as ARGB32 images

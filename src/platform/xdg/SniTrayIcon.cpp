@@ -105,6 +105,15 @@ void SniTrayIcon::setToolTip(const QString &text)
         emit NewToolTip();
 }
 
+void SniTrayIcon::setStateText(const QString &text)
+{
+    if (text == m_stateText)
+        return;
+    m_stateText = text;
+    if (m_watchers)
+        emit NewToolTip();
+}
+
 QString SniTrayIcon::id() const
 {
     return QGuiApplication::applicationName();

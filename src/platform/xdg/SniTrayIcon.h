@@ -36,13 +36,15 @@ public:
     void hide() override;
     void setIcon(const QIcon &icon) override;
     void setToolTip(const QString &text) override;
+    void setStateText(const QString &text) override;
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
     QString id() const;
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
     QList<SniPixmap> iconPixmap() const { return m_pixmaps; }
-    SniToolTip toolTip() const { return {{}, {}, m_toolTip, {}}; }
+    // Title the key's name, description its state.
+    SniToolTip toolTip() const { return {{}, {}, m_toolTip, m_stateText}; }
     bool itemIsMenu() const { return false; }
 
 public slots:
@@ -63,4 +65,5 @@ private:
     QDBusServiceWatcher *m_watchers = nullptr; // while shown
     QList<SniPixmap> m_pixmaps;
     QString m_toolTip;
+    QString m_stateText;
 };

@@ -1,5 +1,7 @@
 #include "platform/xdg/UserSessionBus.h"
 
+#include "platform/xdg/AccessibilityBridge.h"
+
 #include <QByteArray>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -49,9 +51,10 @@ QDBusMessage askAccessibilityBus(const QString &interface, const QString &method
 
 // The toolkit's bridge looks for the accessibility bus through its default
 // connection, which finds no bus; it takes the address from the environment
-// instead, but then switches itself on whatever the session says. So it is
-// given the address only where the session has accessibility on, as it would
-// have found it itself (it does not follow later changes either way).
+// instead, but then counts as switched on whatever the session says. So it is
+// given the address only where the session has accessibility on, or where the
+// toolkit's own switch says always on, as it would have found it itself (it
+// does not follow later changes either way).
 void shareAccessibilityBus()
 {
     const QDBusConnection bus = UserSessionBus::connection();
@@ -65,7 +68,8 @@ void shareAccessibilityBus()
         return;
     QVariantMap values;
     states.arguments().first().value<QDBusArgument>() >> values;
-    if (!values.value(QStringLiteral("IsEnabled")).toBool() &&
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") &&
+        !values.value(QStringLiteral("IsEnabled")).toBool() &&
         !values.value(QStringLiteral("ScreenReaderEnabled")).toBool())
         return;
     const QDBusMessage address = askAccessibilityBus(accessibilityService, QStringLiteral("GetAddress"));
@@ -94,7 +98,7 @@ QString addressOfSession()
 // KDE session its platform theme makes it while the application object is
 // made; elsewhere nothing does before we do. Other users of the default
 // connection find no bus either; the accessibility bridge is told the way to
-// its own.
+// its own and switched on.
 void UserSessionBus::holdFromToolkit()
 {
     HeldBus &bus = heldBus();
@@ -117,6 +121,7 @@ void UserSessionBus::keepFromToolkit()
     else
         qunsetenv(busVariable);
     shareAccessibilityBus();
+    AccessibilityBridge::switchOnWhereGivenTheBus();
 }
 
 QString UserSessionBus::address()

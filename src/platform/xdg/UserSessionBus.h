@@ -20,7 +20,7 @@ void holdFromToolkit();
 // Leaves the toolkit's default session-bus connection without a bus and
 // puts the user's address back in the environment, for the programs we
 // start; where the session has accessibility switched on, tells the
-// toolkit's accessibility bridge the way to its bus. Call once, after the
+// toolkit's accessibility bridge the way to its bus and switches it on. Call once, after the
 // application object is made and before anything else in the process uses
 // the session bus or shows a window.
 void keepFromToolkit();
