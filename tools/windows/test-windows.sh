@@ -30,6 +30,10 @@ t=$(now)
     -DKELVO_WERROR=ON -DKELVO_TESTS=ON -DKELVO_HOST_BUILD="$root/build" >/dev/null
 cmake --build "$build" -j"$jobs"
 echo "windows: program, tests and kelvo-led.zip built in $(( $(now) - t )) s"
+t=$(now)
+(cd "$build" && cpack >/dev/null)
+echo "windows: installer built in $(( $(now) - t )) s"
+ls -l "$build"/kelvo-led.zip "$build"/kelvo-led-*-setup.exe
 
 t=$(now)
 XWAIT="$root/build/tools/xwait" bash "$root/tools/with-display.sh" -- \
