@@ -13,6 +13,7 @@
 #   the user's %APPDATA%\Kelvo LED, seeded from the program folder's.
 #   installer.sh SETUP.EXE SPLASH.PNG
 set -euo pipefail
+[ -f "$1" ] || { echo "installer: no $1; run cpack in the build folder first" >&2; exit 1; }
 setup=$(realpath "$1") splash=$(realpath "$2")
 work=$(mktemp -d -t kelvo-setup.XXXXXX)
 chmod 0755 "$work"
