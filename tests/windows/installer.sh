@@ -69,12 +69,14 @@ uninstall() { # uninstall PREFIX FOLDER [ARGS]: silent; it runs a copy of itself
 }
 # The program's folder as Wine names it in Windows form.
 windows_path() { echo "C:${1#*/drive_c}" | tr / '\\'; }
-stop_program() { # stop_program PREFIX: as the session's end would, then wait for it
+stop_program() { # stop_program PREFIX PID: as the session's end would, then wait for it
     wine_in "$1" wine taskkill /im kelvo-led.exe >/dev/null 2>&1 </dev/null || true
+    # Wine's loader lives as long as the Windows process.
     for _ in $(seq 100); do
-        wine_in "$1" wine tasklist 2>/dev/null </dev/null | grep -qi kelvo-led.exe || return 0
+        kill -0 "$2" 2>/dev/null || return 0
         sleep 0.2
     done
+    return 1
 }
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KelvoLED'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
@@ -100,6 +102,7 @@ check "the entry's uninstaller is the installed one" \
 # The installed program, started as the shortcut starts it: its splash.
 exe=$(windows_path "$folder/kelvo-led.exe")
 wine_in "$prefix" wine "$exe" </dev/null >"$work/home/program-$wine_user.log" 2>&1 &
+program=$!
 # The splash shows for two seconds, centred on the screen; the first start
 # in a new prefix takes a moment.
 read -r sw sh < <(identify -format '%w %h\n' "$splash")
@@ -117,7 +120,7 @@ check "the installed program's splash is the native build's picture (differing p
     '[ "$differing" = 0 ]'
 [ "$differing" = 0 ] || cp "$work/screen.png" "${KELVO_FAILED_SCREEN:-/dev/null}" 2>/dev/null || true
 sleep 3
-stop_program "$prefix"
+check "the program ends as at the session's end" 'stop_program "$prefix" "$program"'
 check "the program wrote its settings beside itself, where the user may write" '[ -f "$folder/VuderAri.xml" ]'
 
 # Autostart of the installed program (as the options dialog writes it) goes
@@ -164,8 +167,9 @@ seed_sum=$(md5sum < "$folder/VuderAri.xml")
 find "$folder" -type d -exec chmod a-w {} +
 exe=$(windows_path "$folder/kelvo-led.exe")
 wine_in "$prefix" wine "$exe" </dev/null >"$work/home/program-$wine_user.log" 2>&1 &
+program=$!
 sleep 4
-stop_program "$prefix"
+check "the program ends as at the session's end" 'stop_program "$prefix" "$program"'
 settings="$prefix/drive_c/users/$user/AppData/Roaming/Kelvo LED/VuderAri.xml"
 check "the settings file in %APPDATA%\\Kelvo LED" '[ -f "$settings" ]'
 check "seeded from the program folder's file" 'grep -q "<FontSize>17</FontSize>" "$settings"'
