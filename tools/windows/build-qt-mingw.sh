@@ -3,7 +3,7 @@
 # platform plugins) for x86_64-w64-mingw32 on Debian 12, using Debian's host Qt 6.4.2
 # (qt6-base-dev-tools) as QT_HOST_PATH. Adds a deb-src entry (derived from the machine's own
 # Debian source list) when none exists, for `apt-get source qt6-base`.
-# Measured: 3-4 min at -j15, about 20 min at -j2; installed prefix about 105 MB.
+# Measured: 3-4 min at -j15, 16 min at -j2 on 2 cores; installed prefix about 105 MB.
 # The source and build folders are mapped to "." in the compiled code, so no
 # DLL names the folders Qt was built in. The licence texts and Debian's
 # copyright file of the source go to PREFIX/share/licenses; the last step

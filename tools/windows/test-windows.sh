@@ -3,7 +3,7 @@
 # under Wine on a virtual display. Qt for MinGW is built once into a folder
 # outside the work tree (KELVO_QT_MINGW, default /opt/qt6-mingw-RECIPE, the
 # recipe's number in build-qt-mingw.sh) and reused while its stamp names
-# that recipe: the first run takes about 20 minutes on 2 cores, later ones
+# that recipe: the first run takes about 16 minutes on 2 cores, later ones
 # reuse it. Needs the Linux build (build/): its pictures (the same on every
 # platform) and the display harness's xwait helper.
 set -euo pipefail
