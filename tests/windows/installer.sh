@@ -172,8 +172,8 @@ sleep 4
 check "the program ends as at the session's end" 'stop_program "$prefix" "$program"'
 settings="$prefix/drive_c/users/$user/AppData/Roaming/Kelvo LED/VuderAri.xml"
 check "the settings file in %APPDATA%\\Kelvo LED" '[ -f "$settings" ]'
-check "seeded from the program folder's file" 'grep -q "<FontSize>17</FontSize>" "$settings"'
-check "and saved there by the program" 'grep -q "<Language>" "$settings"'
+check "seeded from the program folder's file" 'grep -q "<FontSize>17</FontSize>" "$settings" 2>/dev/null'
+check "and saved there by the program" 'grep -q "<Language>" "$settings" 2>/dev/null'
 check "the program folder's file unchanged" '[ "$(md5sum < "$folder/VuderAri.xml")" = "$seed_sum" ]'
 chmod -R u+w "$folder"
 check "silent uninstallation for all users ends" 'uninstall "$prefix" "$folder" /AllUsers'
