@@ -8,6 +8,7 @@ packages=(
     xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils icewm xterm xcompmgr
     imagemagick fonts-nanum fonts-dejavu-core fonts-liberation2 fonts-comic-neue libxml2-utils procps xdg-utils
     desktop-file-utils libglib2.0-bin appstream dbus-daemon at-spi2-core
+    dpkg-dev lintian devscripts dex
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     ninja-build wine wine64 nsis
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and runs it. With no display, it runs on a virtual one
-# with a window manager and a tray host for a few seconds, writes screenshots
-# of the splash and of the strip with its tray icons under build/, and ends
+# with a window manager and a tray host for a few seconds, writes the
+# screenshots of tools/screenshots.sh under build/, and ends
 # the program the way the session does (SIGTERM).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,4 +15,4 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 export XWAIT="$build/tools/xwait"
-exec bash "$root/tools/with-display.sh" -- bash "$root/tools/screenshots.sh" "$build"
+exec bash "$root/tools/with-display.sh" -- bash "$root/tools/screenshots.sh" "$build" "$build"

@@ -2,8 +2,8 @@
 # Runs a command on a private virtual X display with a window manager and a
 # tray host, then stops everything it started, by PID.
 #
-#   with-display.sh [--no-wm] [--no-tray] [--size WxH] [--two-monitors]
-#                   [--desktop NAME] -- COMMAND [ARGS...]
+#   with-display.sh [--no-wm] [--no-tray] [--size WxH] [--depth N]
+#                   [--two-monitors] [--desktop NAME] -- COMMAND [ARGS...]
 #
 # The command sees DISPLAY, QT_QPA_PLATFORM=xcb, a private XDG_RUNTIME_DIR,
 # DBUS_SESSION_BUS_ADDRESS=disabled: (so Qt uses XEmbed tray icons and starts
@@ -25,13 +25,16 @@
 # command then also sees KELVO_DESKTOP.
 # --two-monitors makes the screen 2304x1024 with two monitors: 1024x768 at
 # the left, the primary 1280x1024 at the right (KELVO_PRIMARY_MONITOR="x y w h").
+# --depth N gives the screen N bits a pixel (default 24; 16 as many VNC
+# servers run, 30 for ten bits a channel); the command sees KELVO_DEPTH.
 set -u
-wm=1 tray=1 size=1024x768 desktop= monitors=1
+wm=1 tray=1 size=1024x768 depth=24 desktop= monitors=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --no-wm) wm=0 ;;
         --no-tray) tray=0 ;;
         --size) size=$2; shift ;;
+        --depth) depth=$2; shift ;;
         --desktop) desktop=$2; shift ;;
         --two-monitors) monitors=2 size=2304x1024 ;;
         --) shift; break ;;
@@ -39,7 +42,7 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--no-wm] [--no-tray] [--size WxH] -- COMMAND..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--no-wm] [--no-tray] [--size WxH] [--depth N] -- COMMAND..." >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
 xwait=${XWAIT:-$here/../build/tools/xwait}
@@ -59,7 +62,7 @@ trap 'exit 143' TERM INT HUP
 # -displayfd lets the server pick a free display number itself, race-free
 # when several harnesses start at once.
 exec {fd}>"$runtime/display"
-Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 "${size}x${depth}" -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
 pids+=($!)
 exec {fd}>&-
 for _ in $(seq 200); do
@@ -70,6 +73,7 @@ done
 [ -s "$runtime/display" ] || { echo "with-display: Xvfb did not start:" >&2; cat "$runtime/xvfb.log" >&2; exit 2; }
 
 export DISPLAY=":$(head -n1 "$runtime/display")"
+export KELVO_DEPTH=$depth
 export QT_QPA_PLATFORM=xcb
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export XDG_RUNTIME_DIR="$runtime"

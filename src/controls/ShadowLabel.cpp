@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr int textFlags = Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop;
 constexpr int leftMargin = 1;
 constexpr int shadowOffset = 1;
+constexpr double metresPerInch = 0.0254;
 
 // The caption as drawn: a single ampersand only marks the next character,
 // which is underlined.
@@ -108,12 +110,24 @@ void ShadowLabel::autoSize()
 
 void ShadowLabel::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    // Drawn into 32 bits a pixel and copied: on a screen of 16 bits a pixel
+    // the window's own pixels are 16-bit ones, and the toolkit garbles
+    // unblended glyphs drawn straight into those. So the screen shows the
+    // picture the colour key is cut from, at every depth.
+    const qreal ratio = devicePixelRatioF();
+    QImage picture((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    // Fonts sized in points come out at the window's size of a point.
+    picture.setDotsPerMeterX(qRound(logicalDpiX() / metresPerInch));
+    picture.setDotsPerMeterY(qRound(logicalDpiY() / metresPerInch));
+    picture.fill(palette().window().color());
+    QPainter painter(&picture);
     painter.setFont(drawingFont(font()));
     const QPoint textOrigin(leftMargin, 0);
     drawCaption(painter, textOrigin + QPoint(shadowOffset, shadowOffset), m_shadowColor);
     drawCaption(painter, textOrigin, m_fontColor);
+    painter.end();
+    QPainter(this).drawImage(0, 0, picture);
 }
 
 void ShadowLabel::drawCaption(QPainter &painter, QPoint topLeft, const QColor &color) const

@@ -154,6 +154,7 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
         icon->setPopupMenu(BcBarPopupMenu1.get());
 
     SLanguage = new TSLanguage(dataFolder, this);
+    SLanguage->setErrorHandler([](const QString &message) { showGeneralError(message); });
 }
 
 // The labels measure themselves in their fonts, and the first font can take

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <stdexcept>
+
 TOptionForm *OptionForm = nullptr;
 
 namespace {
@@ -42,6 +44,22 @@ const QString koreanWarning = QStringLiteral(
     "'트레이 아이콘 표시' 항목에서 표시될 아이콘을 하나 이상\n"
     "선택해 주세요");
 const QString englishWarning = QStringLiteral("At least one icon in the tray must be selected.");
+
+bool inKorean(const FormStorage &store)
+{
+    return store.readString(QStringLiteral("Language")) == QLatin1String("Korea");
+}
+
+// The autostart entry's failure, with the system's reason in place of %1.
+QString autostartFailure(bool korean, bool on)
+{
+    if (korean)
+        return on ? QStringLiteral(
+                        "Kelvo LED를 세션 시작 시 자동실행하도록 설정하지 못했습니다: %1")
+                  : QStringLiteral("Kelvo LED의 세션 시작 시 자동실행을 해제하지 못했습니다: %1");
+    return on ? QStringLiteral("Kelvo LED could not be set to start with the session: %1")
+              : QStringLiteral("Kelvo LED could not be kept from starting with the session: %1");
+}
 
 } // namespace
 
@@ -285,7 +303,25 @@ void TOptionForm::btnOKClick()
 
     SessionAutostart &autostart = *m_owner->platform().autostart;
     autostart.writeAutoStartValue(cbAutoStart->isChecked());
-    autostart.setStartsWithSession(cbAutoStart->isChecked(), programFilePath());
+    startWithSession(cbAutoStart->isChecked());
+}
+
+// A failure is not success: the user is told why, and what stays true is
+// stored, in the settings and the maker's value alike.
+void TOptionForm::startWithSession(bool on)
+{
+    SessionAutostart &autostart = *m_owner->platform().autostart;
+    try {
+        autostart.setStartsWithSession(on, programFilePath());
+    } catch (const std::runtime_error &error) {
+        FormStorage &store = m_owner->storage();
+        store.setValue(QStringLiteral("AutoStart"), !on);
+        store.saveSettings();
+        autostart.writeAutoStartValue(!on);
+        throw std::runtime_error(autostartFailure(inKorean(store), on)
+                                     .arg(QString::fromUtf8(error.what()))
+                                     .toStdString());
+    }
 }
 
 bool TOptionForm::trayIconChosen() const
@@ -295,8 +331,7 @@ bool TOptionForm::trayIconChosen() const
 
 void TOptionForm::warnNoTrayIcon()
 {
-    const bool korean = m_owner->storage().readString(QStringLiteral("Language"))
-                        == QLatin1String("Korea");
+    const bool korean = inKorean(m_owner->storage());
     if (!korean)
         cbCapsIcon->setChecked(true);
     QMessageBox box(QMessageBox::Warning,

@@ -44,6 +44,7 @@ private:
     void okButtonClicked();
     bool trayIconChosen() const;
     void warnNoTrayIcon();
+    void startWithSession(bool on);
     int pressedPosition() const;
     void centreOnScreen();
 

@@ -6,15 +6,24 @@
 #include "lang/IniFile.h"
 #include "lang/LanguageValue.h"
 #include "lang/WholeNumber.h"
+#include "platform/FileAccessBackend.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
 TSLanguage::TSLanguage(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_languageFolder(QDir(dataFolder).filePath(QStringLiteral("Language")))
+    : QObject(parent), m_languageFolder(QDir(dataFolder).filePath(QStringLiteral("Language"))),
+      m_files(createFileAccess())
 {
     setObjectName(QStringLiteral("SLanguage"));
+}
+
+TSLanguage::~TSLanguage() = default;
+
+void TSLanguage::setErrorHandler(std::function<void(const QString &)> handler)
+{
+    m_errorHandler = std::move(handler);
 }
 
 void TSLanguage::setFileName(const QString &value)
@@ -34,11 +43,48 @@ void TSLanguage::TranslateForm(QWidget &window) const
     TranslateSection(window, window.objectName());
 }
 
+const IniFile *TSLanguage::currentTexts() const
+{
+    const QFileInfo info(m_fileName);
+    // A named pipe would never end; a folder holds no texts.
+    if (m_fileName.isEmpty() || !info.isFile()) {
+        m_read.erase(m_fileName);
+        return nullptr;
+    }
+    const FileState state{info.size(), info.lastModified(), info.metadataChangeTime()};
+    ReadFile &file = m_read[m_fileName];
+    if (file.state == state)
+        return file.texts.get();
+    file.state = state;
+    const bool tooLarge = read(file) == FileAccess::Contents::Status::TooLarge;
+    const IniFile *texts = file.texts.get();
+    // Last, and with nothing of the file used after it: the box may run
+    // another translation meanwhile.
+    if (tooLarge && m_errorHandler)
+        m_errorHandler(QStringLiteral("The language file %1 is larger than %2 MiB. It is not "
+                                      "read, and the windows keep the texts they show")
+                           .arg(QDir::toNativeSeparators(m_fileName))
+                           .arg(maxFileSize / (1024 * 1024)));
+    return texts;
+}
+
+// Anything but a file that could be read leaves no texts, as a missing file
+// does (something swapped in for it, a file that cannot be opened).
+FileAccess::Contents::Status TSLanguage::read(ReadFile &file) const
+{
+    FileAccess::Contents contents = m_files->read(m_fileName, maxFileSize);
+    file.texts.reset();
+    if (contents.status == FileAccess::Contents::Status::Read)
+        file.texts = std::make_unique<IniFile>(std::move(contents.bytes));
+    return contents.status;
+}
+
 void TSLanguage::TranslateSection(QWidget &window, const QString &section) const
 {
-    if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile())
+    const IniFile *texts = currentTexts();
+    if (!texts)
         return;
-    const IniFile file = IniFile::read(m_fileName);
+    const IniFile &file = *texts;
     const QStringList keys = file.keyNames(section);
 
     if (const QString caption = file.value(section, u"Caption"); !caption.isEmpty())

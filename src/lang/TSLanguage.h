@@ -1,8 +1,16 @@
 #pragma once
 
+#include "settings/FileAccess.h"
+
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <map>
+#include <memory>
+
+class IniFile;
 class QWidget;
 
 // The translator: puts the texts of one language file onto a window, each
@@ -14,6 +22,14 @@ public:
     // Language files are looked for in `dataFolder`/Language: beside the
     // program, or in the installed data folder.
     explicit TSLanguage(const QString &dataFolder, QObject *parent = nullptr);
+    ~TSLanguage() override;
+
+    // A real language file is a few kB; a larger file than this is reported
+    // and then treated as missing.
+    static constexpr qint64 maxFileSize = 1024 * 1024;
+    // Where a language file that is too large is reported: once for each
+    // state of the file.
+    void setErrorHandler(std::function<void(const QString &)> handler);
 
     // The full path of the language file, or empty.
     QString FileName() const { return m_fileName; }
@@ -27,6 +43,27 @@ public:
     void TranslateSection(QWidget &window, const QString &section) const;
 
 private:
+    // What tells a file's versions apart without reading it.
+    struct FileState {
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const FileState &) const = default;
+    };
+    // A file as read at its last change; no texts when it was not used.
+    struct ReadFile {
+        FileState state;
+        std::unique_ptr<IniFile> texts;
+    };
+
+    // The texts of FileName, read again only when the file changed; null
+    // when it is missing, no regular file, unreadable or too large.
+    const IniFile *currentTexts() const;
+    FileAccess::Contents::Status read(ReadFile &file) const;
+
     QString m_languageFolder;
     QString m_fileName;
+    std::unique_ptr<FileAccess> m_files;
+    std::function<void(const QString &)> m_errorHandler;
+    mutable std::map<QString, ReadFile> m_read;
 };

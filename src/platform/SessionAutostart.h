@@ -14,7 +14,8 @@ public:
     virtual void writeAutoStartValue(bool on) = 0;
 
     // Makes the user's next desktop sessions start `programFile` (its full
-    // path, which may hold any character), or no longer start it. Failures
-    // are ignored: the choice is also kept in the settings file.
+    // path, which may hold any character), or no longer start it. Throws
+    // std::runtime_error with the system's reason when it cannot; the
+    // sessions then go on as before.
     virtual void setStartsWithSession(bool on, const QString &programFile) = 0;
 };

@@ -1,5 +1,6 @@
 // The options dialog on a real X server with openbox, opened by the options
 // command and used with the mouse and keyboard (xdotool) as a user would.
+#include "PermissionsHold.h"
 #include "XSession.h"
 
 #include "controls/ColorList.h"
@@ -72,6 +73,8 @@ struct SeenBox {
 class BoxAnswerer : public QObject {
 public:
     std::vector<SeenBox> seen;
+    // Where a picture of each box as the screen shows it goes, if anywhere.
+    QString screenshot;
 
     BoxAnswerer()
     {
@@ -87,6 +90,13 @@ private:
             return;
         m_answered = box;
         seen.push_back({box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())});
+        if (!screenshot.isEmpty()) {
+            const QRect onScreen = XSession::geometry(box->winId());
+            box->screen()
+                ->grabWindow(0, onScreen.x() - 10, onScreen.y() - 40, onScreen.width() + 20,
+                             onScreen.height() + 50)
+                .save(screenshot);
+        }
         key("Return");
     }
 
@@ -150,11 +160,14 @@ private slots:
     void noTrayIconWarns();
     void autostartOnAndOff();
     void autoStartValueFailureIsReported();
+    void autostartEntryFailureIsReported_data();
+    void autostartEntryFailureIsReported();
     void secondCommandActivatesTheOpenDialog();
     void trayMenuOpensItAndTrayStaysLive();
     void languageFileReachesEveryControl_data();
     void languageFileReachesEveryControl();
     void brokenLanguageFileStillOpens();
+    void tooLargeLanguageFileReportedOnce();
 
 private:
     // Runs the options command as the tray menu does; `drive` acts as the
@@ -225,8 +238,6 @@ void OptionFormTest::useConfigHome(const QString &folder)
 {
     m_config = folder;
     qputenv("XDG_CONFIG_HOME", folder.toUtf8());
-    // Qt reads its settings folder once a run; point it at this case's one.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 
 void OptionFormTest::runOptionsCommand(const std::function<void(TOptionForm &)> &drive)
@@ -611,12 +622,9 @@ void OptionFormTest::autostartOnAndOff()
 
 void OptionFormTest::autoStartValueFailureIsReported()
 {
-    // The maker's settings cannot be written; the autostart folder could be.
-    const QString blocked = m_home->filePath("blocked");
-    QFile blocker(blocked);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocked);
+    // The maker's settings cannot be written (a folder stands in the file's
+    // place); the autostart folder could be.
+    QVERIFY(QDir().mkpath(makerSettings()));
 
     BoxAnswerer answerer;
     runOptionsCommand([&](TOptionForm &form) {
@@ -639,6 +647,82 @@ void OptionFormTest::autoStartValueFailureIsReported()
     QVERIFY(!QFile::exists(XdgAutostart::entryPath()));
     const QRect free = m_platform->screen->primaryWorkArea();
     QTRY_COMPARE(XSession::geometry(m_form->winId()).topLeft(), free.topLeft() + QPoint(40, 10));
+}
+
+void OptionFormTest::autostartEntryFailureIsReported_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("fileInPlace");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("on, read-only folder, English")
+        << "English" << false << true
+        << "Kelvo LED could not be set to start with the session: Permission denied.";
+    QTest::addRow("on, a file in the folder's place, Korean")
+        << "Korea" << true << true
+        << "Kelvo LED를 세션 시작 시 자동실행하도록 설정하지 못했습니다: Not a directory.";
+    QTest::addRow("off, read-only folder with the entry, English")
+        << "English" << false << false
+        << "Kelvo LED could not be kept from starting with the session: Permission denied.";
+}
+
+// The user is told, and what is true is stored: the sessions start the
+// program as they did before OK.
+void OptionFormTest::autostartEntryFailureIsReported()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, fileInPlace);
+    QFETCH(bool, on);
+    QFETCH(QString, message);
+    store().setValue("Language", language);
+    if (!on) {
+        store().setValue("AutoStart", true);
+        m_platform->autostart->setStartsWithSession(true, programFilePath());
+    }
+    const QString folder = m_config + "/autostart";
+    if (fileInPlace) {
+        QVERIFY(QDir().mkpath(m_config));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const PermissionsHold asAUser;
+
+    BoxAnswerer answerer;
+    if (on)
+        answerer.screenshot =
+            QString("screenshot-autostart-failure-%1.png").arg(language.toLower());
+    runOptionsCommand([&](TOptionForm &form) {
+        auto *box = part<QCheckBox>(form, "cbAutoStart");
+        QCOMPARE(box->isChecked(), !on);
+        clickOn(box);
+        QTRY_COMPARE(box->isChecked(), on);
+        clickOn(part<FlatButton>(form, "FlatButton7"));
+        QTRY_VERIFY(part<FlatButton>(form, "FlatButton7")->isChecked());
+        clickOn(part<QPushButton>(form, "btnOK"));
+        QTRY_COMPARE(int(answerer.seen.size()), 1);
+        QTRY_VERIFY(!form.isVisible());
+    });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const SeenBox &box = answerer.seen.at(0);
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.title, QString("Kelvo LED"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(fromFile("AutoStart"), QVariant(!on));
+    QCOMPARE(store().readBoolean("AutoStart"), !on);
+    QCOMPARE(QSettings(makerSettings(), QSettings::IniFormat).value("AutoStart").toInt(),
+             on ? 0 : 1);
+    QCOMPARE(QFile::exists(XdgAutostart::entryPath()), !on);
+    // The rest as chosen.
+    QCOMPARE(fromFile("AlignType"), QVariant(7));
+    // The next opening shows the truth.
+    runOptionsCommand([&](TOptionForm &form) {
+        QCOMPARE(part<QCheckBox>(form, "cbAutoStart")->isChecked(), !on);
+        key("Escape");
+        QTRY_VERIFY(!form.isVisible());
+    });
 }
 
 void OptionFormTest::secondCommandActivatesTheOpenDialog()
@@ -748,6 +832,28 @@ void OptionFormTest::brokenLanguageFileStillOpens()
     });
     QCOMPARE(int(answerer.seen.size()), 1);
     QCOMPARE(answerer.seen.at(0).text, QString("'big' is not a valid integer value."));
+}
+
+void OptionFormTest::tooLargeLanguageFileReportedOnce()
+{
+    const QString path = m_folder->filePath("Language/English.dat");
+    QVERIFY(QFile::resize(path, 700 * 1000 * 1000));
+    store().setValue("Language", "English");
+    BoxAnswerer answerer;
+    for (int opening = 0; opening < 2; ++opening) {
+        runOptionsCommand([&](TOptionForm &form) {
+            // As without a file: the design texts.
+            QCOMPARE(form.windowTitle(), QString("환경 설정"));
+            key("Escape");
+            QTRY_VERIFY(!form.isVisible());
+        });
+    }
+    QCOMPARE(int(answerer.seen.size()), 1);
+    QCOMPARE(answerer.seen.at(0).text,
+             QString("The language file %1 is larger than 1 MiB. It is not read, and the windows "
+                     "keep the texts they show.")
+                 .arg(path));
+    QCOMPARE(answerer.seen.at(0).icon, QMessageBox::Critical);
 }
 
 QTEST_MAIN(OptionFormTest)

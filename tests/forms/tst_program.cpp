@@ -1,14 +1,17 @@
 // The built program as a user runs it: ended by the session, started before
 // any tray host, told to use another window system, started with no display
-// at all or without its standard streams, started on a broken settings file.
+// at all or without its standard streams, started on a broken settings file
+// or a language file that is too large.
 #include "XSession.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class ProgramTest : public QObject {
@@ -30,6 +33,8 @@ private slots:
     void brokenFileReportedWhileTheStartGoesOn();
     void endingWhileTheErrorBoxIsOpen_data();
     void endingWhileTheErrorBoxIsOpen();
+    void languageFileSizes_data();
+    void languageFileSizes();
 
 private:
     QString copyOfProgram() const;
@@ -346,6 +351,66 @@ void ProgramTest::endingWhileTheErrorBoxIsOpen()
         QVERIFY(XSession::waitForTrayIcons(3, 4000));
     endWithAndCheckTheFile(SIGTERM);
     checkBrokenFileKept();
+}
+
+void ProgramTest::languageFileSizes_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sparse");
+    const qint64 limit = 1024 * 1024;
+    QTest::addRow("at the limit") << limit << false;
+    QTest::addRow("200 MB") << qint64(200) * 1000 * 1000 << false;
+    QTest::addRow("700 MB, sparse") << qint64(700) * 1000 * 1000 << true;
+    QTest::addRow("a named pipe") << qint64(-1) << false;
+}
+
+// The program in English with its English.dat of that size: one box for a
+// file over the limit, none otherwise, and never the file in memory.
+void ProgramTest::languageFileSizes()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, sparse);
+    QVERIFY(QDir(m_folder->path()).mkdir("Language"));
+    const QString path = m_folder->filePath("Language/English.dat");
+    if (size < 0) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (sparse) {
+            QVERIFY(file.resize(size));
+        } else {
+            const QByteArray blanks(1 << 20, '\n');
+            for (qint64 left = size; left > 0; left -= blanks.size())
+                QVERIFY(file.write(blanks.constData(), std::min<qint64>(left, blanks.size())) > 0);
+        }
+    }
+    QFile settings(m_folder->filePath("VuderAri.xml"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        "<Configuration><KelvoLDE><Language>English</Language></KelvoLDE></Configuration>");
+    settings.close();
+
+    m_program.start(copyOfProgram());
+    QVERIFY(m_program.waitForStarted());
+    QVERIFY(XSession::waitForTrayIcons(3, 6000));
+    const int boxes = size > 1024 * 1024 ? 1 : 0;
+    QTRY_COMPARE_WITH_TIMEOUT(int(programWindows().boxes.size()), boxes, 1500);
+
+    // The most memory the program has held.
+    QFile status(QString("/proc/%1/status").arg(m_program.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    qint64 peakKb = -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            peakKb = line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    qInfo("peak memory %lld MB", peakKb / 1024);
+    QVERIFY2(peakKb > 0 && peakKb < 100 * 1024, qPrintable(QString("peak %1 kB").arg(peakKb)));
+
+    ::kill(pid_t(m_program.processId()), SIGTERM);
+    QVERIFY(m_program.waitForFinished(5000));
+    QCOMPARE(m_program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

@@ -1,6 +1,6 @@
 // What the strip leaves on screen, pixel by pixel, over a coloured desktop:
 // the letters and their shadows exactly as drawn, and nothing else. Built
-// once for each display scale.
+// once for each display scale, and run at the screen depths X servers offer.
 #include "Backdrop.h"
 #include "XSession.h"
 
@@ -12,6 +12,7 @@
 #include "settings/FormStorage.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,11 +29,21 @@ const QRgb silver = qRgb(192, 192, 192);
 
 using Settings = QList<std::pair<QString, QVariant>>;
 
+// A colour as far as the screen holds it: at 16 bits a pixel, 5 bits of red,
+// 6 of green and 5 of blue; deeper screens hold all 8 bits of a channel.
+QRgb asTheScreenHoldsIt(QRgb colour)
+{
+    if (QGuiApplication::primaryScreen()->depth() != 16)
+        return colour;
+    return qRgb(qRed(colour) & 0xF8, qGreen(colour) & 0xFC, qBlue(colour) & 0xF8);
+}
+
 } // namespace
 
 class StripPixelsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void onlyLettersAndShadowsShow_data();
@@ -47,6 +58,14 @@ private:
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<TMainForm> m_form;
 };
+
+void StripPixelsTest::initTestCase()
+{
+    // The depth the display was started with, not a default one.
+    if (qEnvironmentVariableIsSet("KELVO_DEPTH"))
+        QCOMPARE(QGuiApplication::primaryScreen()->depth(),
+                 qEnvironmentVariableIntValue("KELVO_DEPTH"));
+}
 
 void StripPixelsTest::init()
 {
@@ -72,11 +91,15 @@ void StripPixelsTest::onlyLettersAndShadowsShow_data()
     QTest::addRow("built-in size") << Settings{} << english << true;
     QTest::addRow("8 points") << Settings{{"FontSize", 8}} << english << true;
     QTest::addRow("14 points") << Settings{{"FontSize", 14}} << english << true;
+    QTest::addRow("16 points") << Settings{{"FontSize", 16}} << english << true;
     QTest::addRow("30 points, accelerator, Caps off")
         << Settings{{"FontSize", 30}} << QStringList{"&Caps Lock", "Num Lock", "Scroll Lock"}
         << false;
     QTest::addRow("white on-colour leaves the shadow")
         << Settings{{"FontSize", 14}, {"CapsOnColor", 16777215}} << english << true;
+    // Only the picture's white is cut away, not what a 16-bit screen rounds to white.
+    QTest::addRow("near-white on-colour stays")
+        << Settings{{"FontSize", 14}, {"CapsOnColor", 16711422}} << english << true;
     QTest::addRow("Hangul") << Settings{{"FontSize", 12}}
                             << QStringList{QString::fromUtf8("캡스 락"), QString::fromUtf8("넘 락"),
                                            QString::fromUtf8("스크롤 락")}
@@ -163,7 +186,7 @@ int StripPixelsTest::differences(QString &where) const
             const QRgb painted = picture.pixel(x - strip.x(), y - strip.y());
             const QRgb expected = painted == white ? desktop.rgb() : painted;
             const QRgb seen = screen.pixel(x, y);
-            if (seen == expected && drawn.count(painted))
+            if (asTheScreenHoldsIt(seen) == asTheScreenHoldsIt(expected) && drawn.count(painted))
                 continue;
             if (++count <= 5)
                 where += QString(" (%1,%2) drawn %3 seen %4")

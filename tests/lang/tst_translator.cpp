@@ -22,7 +22,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +127,50 @@ QString textOf(QObject *object)
     return QString();
 }
 
+// The most memory this process has held, in MB (from /proc/self/status).
+int peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return int(line.mid(6).trimmed().split(' ').first().toLongLong() / 1024);
+    }
+    return -1;
+}
+
+// Counts the openings of one file.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString &path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~OpenCounter() { ::close(m_fd); }
+    OpenCounter(const OpenCounter &) = delete;
+    OpenCounter &operator=(const OpenCounter &) = delete;
+
+    int openings()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                m_openings += (event->mask & IN_OPEN) != 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_openings;
+    }
+
+private:
+    int m_fd;
+    int m_openings = 0;
+};
+
+const QByteArray smallFile = "[TestForm]\nCaption=Translated\n";
+
 } // namespace
 
 class TranslatorTest : public QObject {
@@ -140,6 +186,9 @@ private slots:
     void noFileChangesNothing_data();
     void noFileChangesNothing();
     void codePage949FileTranslatesLikeUtf8();
+    void languageFileSizes_data();
+    void languageFileSizes();
+    void readAgainOnlyWhenTheFileChanged();
 
 private:
     void writeLanguageFile(const QByteArray &contents, const QString &name = "Test.dat");
@@ -148,6 +197,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TSLanguage> m_translator;
     std::unique_ptr<TestForm> m_form;
+    QStringList m_reports;
 };
 
 void TranslatorTest::init()
@@ -155,6 +205,8 @@ void TranslatorTest::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Language")));
     m_translator = std::make_unique<TSLanguage>(m_folder->path());
+    m_reports.clear();
+    m_translator->setErrorHandler([this](const QString &message) { m_reports << message; });
     m_form = std::make_unique<TestForm>();
 }
 
@@ -327,6 +379,92 @@ void TranslatorTest::codePage949FileTranslatesLikeUtf8()
     QCOMPARE(m_form->windowTitle(), QString("등록 정보"));
     QCOMPARE(m_form->findChild<QLabel *>("lblLabel")->text(), QString("폰트"));
     QCOMPARE(hintOf(*m_form->findChild<QLabel *>("lblLabel")), QString("글꼴"));
+}
+
+void TranslatorTest::languageFileSizes_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sparse");
+    QTest::addColumn<bool>("used");
+    const qint64 limit = TSLanguage::maxFileSize;
+    QTest::addRow("at the limit") << limit << false << true;
+    QTest::addRow("a byte over it") << limit + 1 << false << false;
+    QTest::addRow("200 MB") << qint64(200) * 1000 * 1000 << false << false;
+    QTest::addRow("700 MB, sparse") << qint64(700) * 1000 * 1000 << true << false;
+    QTest::addRow("a named pipe") << qint64(-1) << false << false;
+}
+
+// A file over the limit is reported once and then treated as missing; none
+// is read whole.
+void TranslatorTest::languageFileSizes()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, sparse);
+    QFETCH(bool, used);
+    const QString path = languageFolder() + QStringLiteral("/English.dat");
+    if (size < 0) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        // A real file's texts, then blank lines up to the size.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(smallFile), smallFile.size());
+        if (sparse) {
+            QVERIFY(file.resize(size));
+        } else {
+            const QByteArray blanks(1 << 20, '\n');
+            for (qint64 left = size - smallFile.size(); left > 0; left -= blanks.size())
+                QVERIFY(file.write(blanks.constData(), std::min<qint64>(left, blanks.size())) > 0);
+        }
+        file.close();
+        QCOMPARE(QFileInfo(path).size(), size);
+    }
+    m_translator->setFileName(QStringLiteral("English.dat"));
+
+    // Each opening of a window translates it.
+    for (int opening = 0; opening < 3; ++opening)
+        m_translator->TranslateForm(*m_form);
+
+    QCOMPARE(m_form->windowTitle(), used ? QString("Translated") : QString("Test form"));
+    const bool tooLarge = size > TSLanguage::maxFileSize;
+    const QString report("The language file %1 is larger than 1 MiB. It is not read, and the "
+                         "windows keep the texts they show");
+    const QStringList expected = tooLarge ? QStringList{report.arg(path)} : QStringList{};
+    QCOMPARE(m_reports, expected);
+    const int peak = peakMegabytes();
+    QVERIFY2(peak > 0 && peak < 100, qPrintable(QString("peak %1 MB").arg(peak)));
+}
+
+void TranslatorTest::readAgainOnlyWhenTheFileChanged()
+{
+    writeLanguageFile(smallFile, QStringLiteral("English.dat"));
+    const QString path = languageFolder() + QStringLiteral("/English.dat");
+    OpenCounter counter(path);
+    for (int opening = 0; opening < 3; ++opening)
+        m_translator->TranslateForm(*m_form);
+    // Switching to another file and back reads neither again.
+    writeLanguageFile("[TestForm]\nCaption=Korean\n", QStringLiteral("Korea.dat"));
+    m_translator->TranslateForm(*m_form);
+    QCOMPARE(m_form->windowTitle(), QString("Korean"));
+    m_translator->setFileName(QStringLiteral("English.dat"));
+    m_translator->TranslateForm(*m_form);
+    QCOMPARE(m_form->windowTitle(), QString("Translated"));
+    QCOMPARE(counter.openings(), 1);
+
+    // Changed: read again at the next translation.
+    writeLanguageFile("[TestForm]\nCaption=Changed\n", QStringLiteral("English.dat"));
+    m_translator->TranslateForm(*m_form);
+    QCOMPARE(m_form->windowTitle(), QString("Changed"));
+    // Grown too large: reported, the window keeps its texts; mended: used again.
+    QVERIFY(QFile::resize(path, TSLanguage::maxFileSize + 1));
+    m_translator->TranslateForm(*m_form);
+    m_translator->TranslateForm(*m_form);
+    QCOMPARE(m_form->windowTitle(), QString("Changed"));
+    QCOMPARE(m_reports.size(), 1);
+    writeLanguageFile(smallFile, QStringLiteral("English.dat"));
+    m_translator->TranslateForm(*m_form);
+    QCOMPARE(m_form->windowTitle(), QString("Translated"));
+    QCOMPARE(m_reports.size(), 1);
 }
 
 QTEST_MAIN(TranslatorTest)

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include <stdexcept>
+#include <string>
 
 void Win32Autostart::writeAutoStartValue(bool on)
 {
@@ -23,6 +24,8 @@ void Win32Autostart::setStartsWithSession(bool on, const QString &programFile)
     else
         run.remove(QString::fromLatin1(runValue));
     run.sync();
+    if (run.status() != QSettings::NoError)
+        throw std::runtime_error("Failed to set data for '" + std::string(runValue) + "'");
 }
 
 QString Win32Autostart::runCommand(const QString &programFile)

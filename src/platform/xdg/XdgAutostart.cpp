@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QWindow>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -27,12 +28,15 @@ QString baseFolder(const char *variable, const QString &fallback)
     return QDir::homePath() + QLatin1Char('/') + fallback;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &content)
+// Nothing on success, else why it failed.
+std::optional<QString> writeAtomically(const QString &path, const QByteArray &content)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+    // A folder that cannot be made fails the open below, which says why.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return std::nullopt;
+    return file.errorString();
 }
 
 // The program's icon: the application's, or else that of its first window
@@ -55,7 +59,7 @@ bool writeIcon(const QString &path)
     QByteArray png;
     QBuffer buffer(&png);
     return buffer.open(QIODevice::WriteOnly) && icon.pixmap(48, 48).save(&buffer, "PNG")
-           && writeAtomically(path, png);
+           && !writeAtomically(path, png);
 }
 
 QByteArray entryContent(const QString &programFile, const QString &icon)
@@ -67,9 +71,27 @@ QByteArray entryContent(const QString &programFile, const QString &icon)
                                   "Comment=Shows the state of Caps Lock, Num Lock and Scroll Lock\n");
     if (!icon.isEmpty())
         text += QStringLiteral("Icon=") + DesktopEntry::escapeString(icon) + QLatin1Char('\n');
+    // Launchers skip an entry whose program is gone (uninstalled).
+    text += QStringLiteral("TryExec=") + DesktopEntry::escapeString(programFile) + QLatin1Char('\n');
     text += QStringLiteral("Exec=") + DesktopEntry::execLine(programFile) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
+}
+
+QString dataHome()
+{
+    return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+// The folders the icon's path makes below the data home (apps, 48x48, hicolor,
+// icons), deepest first, while they are empty; the first that holds anything
+// else stays, with every folder above it.
+void removeEmptyIconFolders()
+{
+    const QString top = dataHome() + QLatin1Char('/');
+    QString folder = QFileInfo(XdgAutostart::iconPath()).absolutePath();
+    while (folder.startsWith(top) && QDir().rmdir(folder))
+        folder = QFileInfo(folder).absolutePath();
 }
 
 } // namespace
@@ -82,13 +104,20 @@ QString XdgAutostart::entryPath()
 
 QString XdgAutostart::iconPath()
 {
-    return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"))
-           + QStringLiteral("/icons/hicolor/48x48/apps/") + entryName + QStringLiteral(".png");
+    return dataHome() + QStringLiteral("/icons/hicolor/48x48/apps/") + entryName + QStringLiteral(".png");
+}
+
+// Where Qt's native settings for the organisation would be, but with the
+// base-folder rules above: Qt takes a relative XDG_CONFIG_HOME as it stands.
+QString XdgAutostart::makerSettingsPath()
+{
+    return baseFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QLatin1Char('/') + entryName
+           + QStringLiteral(".conf");
 }
 
 void XdgAutostart::writeAutoStartValue(bool on)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, entryName);
+    QSettings settings(makerSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("AutoStart"), on ? 1 : 0);
     settings.sync();
     if (settings.status() != QSettings::NoError)
@@ -98,10 +127,21 @@ void XdgAutostart::writeAutoStartValue(bool on)
 void XdgAutostart::setStartsWithSession(bool on, const QString &programFile)
 {
     if (!on) {
-        QFile::remove(entryPath());
+        QFile entry(entryPath());
+        // An entry that was never there is no failure.
+        if (!entry.remove() && QFileInfo(entry).exists())
+            throw std::runtime_error(entry.errorString().toStdString());
         QFile::remove(iconPath());
+        removeEmptyIconFolders();
         return;
     }
     const QString icon = iconPath();
-    writeAtomically(entryPath(), entryContent(programFile, writeIcon(icon) ? icon : QString()));
+    const bool iconWritten = writeIcon(icon);
+    if (const std::optional<QString> failure = writeAtomically(
+            entryPath(), entryContent(programFile, iconWritten ? icon : QString()))) {
+        // Unless an older entry still names it.
+        if (iconWritten && !QFileInfo::exists(entryPath()))
+            QFile::remove(icon);
+        throw std::runtime_error(failure->toStdString());
+    }
 }

@@ -6,7 +6,8 @@
 
 // The session autostart of freedesktop desktops: an entry VuderARI.desktop
 // in the autostart folder of the user's configuration home, and the maker's
-// values in Qt's native settings for the organisation "VuderARI".
+// values in VuderARI.conf there, as Qt's native settings for the organisation
+// "VuderARI" write them.
 class XdgAutostart : public SessionAutostart {
 public:
     void writeAutoStartValue(bool on) override;
@@ -17,4 +18,6 @@ public:
     static QString entryPath();
     // Where the entry's icon is written: the user's hicolor icon theme.
     static QString iconPath();
+    // The maker's values: VuderARI.conf in the same configuration home.
+    static QString makerSettingsPath();
 };
