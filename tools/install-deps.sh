@@ -10,7 +10,7 @@ packages=(
     desktop-file-utils libglib2.0-bin appstream dbus-daemon at-spi2-core qt6-base-private-dev python3-pyatspi
     dpkg-dev lintian devscripts dex
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    ninja-build wine wine64
+    ninja-build wine wine64 nsis
     libwayland-dev plasma-wayland-protocols kwin-wayland xwayland weston sway grim
     # xdg-shell, which the layer shell's popups name; the sway session's background.
     wayland-protocols swaybg

@@ -1,8 +1,10 @@
-// kelvo-art-tables OUTPUT.cpp: draws the splash banner at device pixel ratios
-// 1 and 2 and the prepared pictures at their sides, and writes them as a C++
-// source of tables of pixel runs, so that the program shows its splash
-// without loading the title's font and its icons without stroking a path;
-// the about box's two pictures too, at ratios 1 and 2.
+// kelvo-art-tables OUTPUT.cpp [PNG-FOLDER]: draws the splash banner at device
+// pixel ratios 1 and 2 and the prepared pictures at their sides, and writes
+// them as a C++ source of tables of pixel runs, so that the program shows its
+// splash without loading the title's font and its icons without stroking a
+// path; the about box's two pictures too, at ratios 1 and 2. With a folder,
+// the two banners also go there as splash-1x.png and splash-2x.png, the
+// pictures other builds' tables are checked against.
 #include "forms/AboutFormArt.h"
 #include "forms/MainFormArt.h"
 #include "forms/PrerenderedArt.h"
@@ -66,8 +68,8 @@ PixelRuns prerenderedAboutRuns(int, qreal)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kelvo-art-tables OUTPUT.cpp\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: kelvo-art-tables OUTPUT.cpp [PNG-FOLDER]\n");
         return 2;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
@@ -81,6 +83,14 @@ int main(int argc, char **argv)
     const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
     const QImage one = MainFormArt::drawnSplashBanner(1).toImage().convertToFormat(format);
     const QImage two = MainFormArt::drawnSplashBanner(2).toImage().convertToFormat(format);
+    if (argc == 3) {
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        if (!one.save(folder + QStringLiteral("/splash-1x.png")) ||
+            !two.save(folder + QStringLiteral("/splash-2x.png"))) {
+            std::fprintf(stderr, "kelvo-art-tables: cannot write the banners in %s\n", argv[2]);
+            return 1;
+        }
+    }
     const int oneRuns = writeRuns(out, QStringLiteral("oneX"), one);
     const int twoRuns = writeRuns(out, QStringLiteral("twoX"), two);
     QString pictures;

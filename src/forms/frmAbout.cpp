@@ -108,7 +108,7 @@ void setCentredGeometry(QLabel &label, const QRect &design)
 TAboutForm::TAboutForm(TMainForm &owner)
     : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
+                          Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       m_owner(owner)
 {
     setObjectName(QStringLiteral("AboutForm"));

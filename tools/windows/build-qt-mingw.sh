@@ -3,17 +3,24 @@
 # platform plugins) for x86_64-w64-mingw32 on Debian 12, using Debian's host Qt 6.4.2
 # (qt6-base-dev-tools) as QT_HOST_PATH. Adds a deb-src entry (derived from the machine's own
 # Debian source list) when none exists, for `apt-get source qt6-base`.
-# Measured: 3-4 min at -j15, about 20 min at -j2; installed prefix about 105 MB.
+# Measured: 3-4 min at -j15, 16 min at -j2 on 2 cores; installed prefix about 105 MB.
+# The source and build folders are mapped to "." in the compiled code, so no
+# DLL names the folders Qt was built in. The licence texts and Debian's
+# copyright file of the source go to PREFIX/share/licenses; the last step
+# writes PREFIX/share/kelvo-qt-recipe, a whole Qt's stamp.
 #
 # Usage: build-qt-mingw.sh [PREFIX] [JOBS]
-#   PREFIX  install prefix of the Windows Qt (default /opt/qt6-mingw); self-contained:
+#   PREFIX  install prefix of the Windows Qt (default /opt/qt6-mingw-$RECIPE); self-contained:
 #           the MinGW toolchain file is copied to PREFIX/share/ and chain-loaded from there.
 #   JOBS    parallel build jobs (default: nproc)
 # Env: WORK   scratch folder for the source and build tree (default: a new temporary
 #             folder, deleted at the end); about 1.2 GB
 #      SHARED ON (default; DLLs) or OFF (static libs)
 set -euo pipefail
-PREFIX=${1:-/opt/qt6-mingw}
+# What this script builds, as a number: raise it whenever a change here gives
+# another Qt, so that test-windows.sh builds that Qt instead of reusing one.
+RECIPE=2
+PREFIX=${1:-/opt/qt6-mingw-$RECIPE}
 JOBS=${2:-$(nproc)}
 if [ -z "${WORK:-}" ]; then
     WORK=$(mktemp -d -t qt6-mingw.XXXXXX)
@@ -60,6 +67,7 @@ cmake -G Ninja -S "$SRC" -B "$BUILD" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$WORK=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$WORK=." \
     -DBUILD_SHARED_LIBS=$SHARED \
     -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_pkg_config=OFF \
@@ -92,4 +100,12 @@ for f in libstdc++-6.dll libgcc_s_seh-1.dll; do
     cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$f)" "$PREFIX/bin/"
 done
 cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$PREFIX/bin/"
+
+# 7. what a program that ships these DLLs ships beside them: Qt's licences, and
+# which source they were built from
+mkdir -p "$PREFIX/share/licenses"
+cp "$SRC/LICENSES/LGPL-3.0-only.txt" "$SRC/LICENSES/GPL-3.0-only.txt" "$PREFIX/share/licenses/"
+cp "$SRC/debian/copyright" "$PREFIX/share/licenses/debian-copyright.txt"
+dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version > "$PREFIX/share/licenses/debian-source-version.txt"
 du -sh "$SRC" "$BUILD" "$PREFIX" | tee -a "$BUILD/times.txt"
+echo "$RECIPE" > "$PREFIX/share/kelvo-qt-recipe"

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <vector>
 
 // From the system, in UTF-16, so that folders with any letters work and it
@@ -30,10 +32,67 @@ QString programFolder()
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
-// The system itself sends a user's writes in a folder the user may not write
-// to a per-user copy, so everything stays beside the program.
+namespace {
+
+std::wstring native(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Whether the user may make a file in the folder: tried, as the rights of a
+// folder under Program Files are more than its attributes show. The file is
+// gone when its handle closes.
+bool userMayWrite(const QString &folder)
+{
+    const std::wstring probe = native(folder + QStringLiteral("/.kelvo-led-write-probe-")
+                                      + QString::number(::GetCurrentProcessId()));
+    const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN
+                                          | FILE_FLAG_DELETE_ON_CLOSE,
+                                      nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(file);
+    return true;
+}
+
+// %APPDATA%\Kelvo LED, made if missing; empty where the system names no
+// such folder.
+QString userSettingsFolder()
+{
+    PWSTR roaming = nullptr;
+    if (FAILED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &roaming)))
+        return {};
+    const QString folder = QDir::fromNativeSeparators(QString::fromWCharArray(roaming))
+                           + QStringLiteral("/Kelvo LED");
+    ::CoTaskMemFree(roaming);
+    ::CreateDirectoryW(native(folder).c_str(), nullptr);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// A user's first start takes the program folder's file, if there is one; a
+// file the user already has is never replaced.
+void seedSettingsFile(const QString &program, const QString &settings)
+{
+    const QString name = QStringLiteral("/VuderAri.xml");
+    if (QFileInfo(program + name).isFile())
+        ::CopyFileW(native(program + name).c_str(), native(settings + name).c_str(), TRUE);
+}
+
+} // namespace
+
+// A 64-bit program gets no file virtualization: in a program folder the user
+// may not write (a per-machine installation), the settings file is the
+// user's own, in the roaming profile. The language files stay beside the
+// program.
 ProgramFolders programFolders()
 {
     const QString folder = programFolder();
-    return {folder, folder};
+    if (folder.isEmpty() || userMayWrite(folder))
+        return {folder, folder};
+    const QString settings = userSettingsFolder();
+    if (settings.isEmpty())
+        return {folder, folder};
+    seedSettingsFile(folder, settings);
+    return {settings, folder};
 }
