@@ -145,6 +145,15 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     connect(Timer2, &QTimer::timeout, this,
             [this] { m_monitorErrors->reportingErrors([this] { Timer2Timer(); }); });
 
+    // A panel that comes after the strip, a monitor unplugged or a lower
+    // resolution would leave the strip over the panel or off every screen.
+    // A burst of such changes moves it once.
+    m_placeTimer = new QTimer(this);
+    m_placeTimer->setSingleShot(true);
+    m_placeTimer->setInterval(100);
+    connect(m_placeTimer, &QTimer::timeout, this,
+            [this] { reportingErrors([this] { placeStrip(size()); }); });
+
     JvTrayIcon1 = createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"));
     JvTrayIcon2 = createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"));
     JvTrayIcon3 = createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"));
@@ -401,6 +410,7 @@ void TMainForm::Timer1Timer()
     delete Image1;
     Image1 = nullptr;
     ApplySettings();
+    m_platform.screen->watchChanges([this] { m_placeTimer->start(); });
     m_busy = false;
     startMonitor();
 }
@@ -468,16 +478,20 @@ void TMainForm::ApplySettings()
             x += label->width() + gapAfterLabel;
         }
     }
+    placeStrip(QSize(x + gapAtRightEnd, RxLabel1->height()));
+    scheduleColourKey();
+}
+
+void TMainForm::placeStrip(QSize strip)
+{
     // The place is given along with the size: a bare resize can leave the
     // window where the toolkit last heard it was, not where it stands; and
     // one step shows no one the new size at the old place. The place is
     // inside what panels leave free: where none reserve space, the whole
     // primary screen.
-    const QSize strip(x + gapAtRightEnd, RxLabel1->height());
     setGeometry(m_platform.windows->placeFloatingWindow(
-        *windowHandle(), stripPlace(store.readInteger(QStringLiteral("AlignType"))),
+        *windowHandle(), stripPlace(JvFormStorage1->readInteger(QStringLiteral("AlignType"))),
         QRect(pos(), strip), m_platform.screen->primaryWorkArea()));
-    scheduleColourKey();
 }
 
 void TMainForm::Timer2Timer()

@@ -107,6 +107,8 @@ private:
     void showKeyState(const KeyBinding &binding);
     void sayKeyState(const KeyBinding &binding);
     const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
+    // Puts the strip of this size at its stored place in the free area.
+    void placeStrip(QSize strip);
     void scheduleColourKey();
     void applyColourKey();
 
@@ -121,6 +123,7 @@ private:
     ImageList *ImageList1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+    QTimer *m_placeTimer = nullptr;
     // The monitor's error reports: it keeps ticking inside its one box.
     SingleErrorBox *m_monitorErrors = nullptr;
     TrayIcon *JvTrayIcon1 = nullptr;

@@ -96,6 +96,27 @@ QStringList shadedPixels(const QImage &screen, const QList<QRect> &areas)
     return shaded;
 }
 
+// What the panels leave free on `monitor`, as far as the window manager's
+// work area and the panels at its top edge tell.
+QRect freeArea(const QRect &monitor)
+{
+    QRect free = monitor;
+    if (const auto area = desktopWorkArea(); area && area->intersects(monitor))
+        free &= *area;
+    for (const QRect &panel : panels()) {
+        if (panel.intersects(monitor) && panel.top() <= monitor.top() && panel.width() > panel.height())
+            free.setTop(std::max(free.top(), panel.bottom() + 1));
+    }
+    return free;
+}
+
+// Position 3, top right: the strip's top-right corner 10 pixels below and
+// 60 left of the free area's.
+QPoint stripPlaceIn(const QRect &free)
+{
+    return {free.right() - 60, free.top() + 10};
+}
+
 void switchToWorkspace(int number)
 {
     if (desktop() == QLatin1String("i3"))
@@ -118,6 +139,8 @@ private slots:
     void seeThroughWithoutShadow();
     void onEveryWorkspace();
     void aboveARaisedWindow();
+    void followsALatePanel();
+    void comesBackWhenTheScreenShrinks();
 
 private:
     unsigned long startTerminal(QProcess &terminal, const QString &title, QRect place,
@@ -303,23 +326,62 @@ void DesktopTest::seeThroughWithoutShadow()
 void DesktopTest::stripInsideTheWorkArea()
 {
     shot("strip");
-    // Position 3, top right: 10 pixels below and 60 left of what the
-    // panels leave free on the primary monitor.
     const QRect monitor = primaryMonitor();
-    QRect free = monitor;
-    if (const auto area = desktopWorkArea(); area && area->intersects(monitor))
-        free &= *area;
-    for (const QRect &panel : panels()) {
-        if (panel.intersects(monitor) && panel.top() <= monitor.top() && panel.width() > panel.height())
-            free.setTop(std::max(free.top(), panel.bottom() + 1));
-    }
+    const QRect free = freeArea(monitor);
     if (!qEnvironmentVariableIsEmpty("KELVO_DESKTOP"))
         QVERIFY2(free.top() > monitor.top(), "this desktop should have a panel at the top");
     const QRect now = strip();
-    QCOMPARE(now.top(), free.top() + 10);
-    QCOMPARE(now.right() + 1, free.right() + 1 - 60);
+    QCOMPARE(now.topRight(), stripPlaceIn(free));
     for (const QRect &panel : panels())
         QVERIFY(!panel.intersects(now));
+}
+
+void DesktopTest::followsALatePanel()
+{
+    // A panel that comes after the program, as at a login where the
+    // autostart entry wins the race against the panel: a window that
+    // reserves the top of the screen below the panels there are.
+    const QRect monitor = primaryMonitor();
+    QProcess panel;
+    const unsigned long window = startTerminal(panel, "kelvo-late-panel",
+                                               QRect(monitor.x() + 100, monitor.bottom() - 250, 300, 100),
+                                               {"sleep", "600"});
+    QVERIFY(window);
+    const int reserved = freeArea(monitor).top() + 80;
+    const int rootWidth = primaryMonitor().right() + 1;
+    XSession::run(QStringLiteral("xprop"),
+                  {"-id", QString::number(window), "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                   "_NET_WM_STRUT_PARTIAL",
+                   QStringLiteral("0, 0, %1, 0, 0, 0, 0, 0, 0, %2, 0, 0").arg(reserved).arg(rootWidth - 1)});
+    QTRY_VERIFY_WITH_TIMEOUT(freeArea(monitor).top() >= reserved, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(strip().topRight(), stripPlaceIn(freeArea(monitor)),
+                              XSession::windowManagerTimeoutMs);
+    shot("late-panel");
+
+    // Gone again, it leaves the strip where it was at first.
+    panel.kill();
+    panel.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(freeArea(monitor).top() < reserved, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(strip().topRight(), stripPlaceIn(freeArea(monitor)),
+                              XSession::windowManagerTimeoutMs);
+}
+
+void DesktopTest::comesBackWhenTheScreenShrinks()
+{
+    if (!qEnvironmentVariableIsEmpty("KELVO_PRIMARY_MONITOR"))
+        QSKIP("the screen is shrunk on a single monitor");
+    // A lower resolution, through the X server's RandR, as a user chooses it.
+    const QString output = XSession::run(QStringLiteral("xrandr"), {}).section('\n', 1, 1).section(' ', 0, 0);
+    QVERIFY(!output.isEmpty());
+    XSession::run(QStringLiteral("xrandr"), {"--newmode", "800x600", "40", "800", "840", "968", "1056",
+                                             "600", "601", "605", "628"});
+    XSession::run(QStringLiteral("xrandr"), {"--addmode", output, "800x600"});
+    XSession::run(QStringLiteral("xrandr"), {"--output", output, "--mode", "800x600", "--fb", "800x600"});
+    QTRY_COMPARE_WITH_TIMEOUT(primaryMonitor().size(), QSize(800, 600), XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(strip().topRight(), stripPlaceIn(freeArea(primaryMonitor())),
+                              XSession::windowManagerTimeoutMs);
+    QVERIFY(QRect(0, 0, 800, 600).contains(strip()));
+    shot("smaller-screen");
 }
 
 void DesktopTest::onEveryWorkspace()

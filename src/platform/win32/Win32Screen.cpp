@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Screen.h"
 
+#include "platform/ScreenSignals.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -34,4 +36,11 @@ QRect Win32Screen::primaryScreenGeometry()
 QRect Win32Screen::primaryWorkArea()
 {
     return toToolkitPixels(primaryMonitor().rcWork);
+}
+
+// The toolkit follows WM_DISPLAYCHANGE and the work area's WM_SETTINGCHANGE
+// (SPI_SETWORKAREA) itself, and reports both as screen changes.
+void Win32Screen::watchChanges(std::function<void()> onChange)
+{
+    onToolkitScreenChanges(std::move(onChange));
 }

@@ -8,4 +8,5 @@ class Win32Screen : public Screen {
 public:
     QRect primaryScreenGeometry() override;
     QRect primaryWorkArea() override;
+    void watchChanges(std::function<void()> onChange) override;
 };

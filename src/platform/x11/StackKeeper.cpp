@@ -25,17 +25,6 @@ struct FreeReply {
 };
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
-// The root window's children, bottom first.
-std::vector<std::uint32_t> stackingOrder(xcb_connection_t *connection, std::uint32_t root)
-{
-    const ReplyPtr<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
-    if (!tree)
-        return {};
-    const xcb_window_t *first = xcb_query_tree_children(tree.get());
-    return {first, first + xcb_query_tree_children_length(tree.get())};
-}
-
 // The child of the root window that holds `window`, 0 when it is gone.
 std::uint32_t topLevelOf(xcb_connection_t *connection, std::uint32_t root, std::uint32_t window)
 {
@@ -129,16 +118,8 @@ std::uint32_t StackKeeper::highestForeignManaged(xcb_connection_t *connection,
 
 StackKeeper::StackKeeper(QWindow &window) : QObject(&window), window_(window)
 {
-    xcb_connection_t *connection = x11Connection();
-    const std::uint32_t root = X11Properties::rootWindow();
-    // Qt's connection already listens to the root window; its own
-    // selection stays, with the stacking of every top-level added.
-    const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, root), nullptr));
-    const std::uint32_t mask =
-        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    // The stacking of every top-level, beside what the toolkit takes.
+    X11Properties::addEventMask({X11Properties::rootWindow()}, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
     budgetPeriod_.start();
 }
@@ -186,7 +167,7 @@ void StackKeeper::restack()
     xcb_connection_t *connection = x11Connection();
     const std::uint32_t root = X11Properties::rootWindow();
     const auto self = static_cast<std::uint32_t>(window_.winId());
-    const std::vector<std::uint32_t> order = stackingOrder(connection, root);
+    const std::vector<std::uint32_t> order = X11Properties::children(root);
     const auto selfAt = std::find(order.begin(), order.end(), self);
     if (selfAt == order.end())
         return;

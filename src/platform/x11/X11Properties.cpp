@@ -6,19 +6,20 @@
 #include <cstring>
 #include <memory>
 
-#include <xcb/xcb.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
-namespace X11Properties {
+namespace X11Properties
+{
 
-namespace {
+namespace
+{
 
 struct FreeDeleter {
     void operator()(void *reply) const { std::free(reply); }
 };
 
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
 
 // Enough for every property read here: a client list of thousands of windows.
 constexpr std::uint32_t longestRead = 1u << 16;
@@ -29,7 +30,8 @@ std::uint32_t atom(const char *name)
 {
     xcb_connection_t *connection = x11Connection();
     const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+        nullptr));
     return reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
 }
 
@@ -58,11 +60,41 @@ std::uint32_t rootWindow()
     return static_cast<std::uint32_t>(DefaultRootWindow(x11Display()));
 }
 
+std::vector<std::uint32_t> children(std::uint32_t window)
+{
+    xcb_connection_t *connection = x11Connection();
+    const ReplyPtr<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t *first = xcb_query_tree_children(tree.get());
+    return {first, first + xcb_query_tree_children_length(tree.get())};
+}
+
+void addEventMask(const std::vector<std::uint32_t> &windows, std::uint32_t mask)
+{
+    xcb_connection_t *connection = x11Connection();
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (std::uint32_t window : windows)
+        cookies.push_back(xcb_get_window_attributes(connection, window));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, cookies[i], nullptr));
+        // A window already gone needs nothing.
+        if (!attributes || (attributes->your_event_mask & mask) == mask)
+            continue;
+        const std::uint32_t wanted = attributes->your_event_mask | mask;
+        xcb_change_window_attributes(connection, windows[i], XCB_CW_EVENT_MASK, &wanted);
+    }
+    xcb_flush(connection);
+}
+
 std::uint32_t selectionOwner(std::uint32_t selection)
 {
     xcb_connection_t *connection = x11Connection();
-    const ReplyPtr<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    const ReplyPtr<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr));
     return reply ? reply->owner : std::uint32_t(XCB_WINDOW_NONE);
 }
 

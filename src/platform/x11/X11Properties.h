@@ -7,7 +7,8 @@ struct xcb_connection_t;
 
 // Reading and writing window properties of 32-bit items (cardinals, atoms,
 // windows) on the X connection Qt opened.
-namespace X11Properties {
+namespace X11Properties
+{
 
 std::uint32_t atom(const char *name);
 
@@ -18,6 +19,14 @@ void write(std::uint32_t window, std::uint32_t property, std::uint32_t type,
            const std::vector<std::uint32_t> &items);
 
 std::uint32_t rootWindow();
+
+// The window's children, bottom of the stack first; nothing when it is gone.
+std::vector<std::uint32_t> children(std::uint32_t window);
+
+// Adds `mask` to the events this connection takes from each window, keeping
+// what it takes already (the toolkit's own selection among them); one round
+// trip for all.
+void addEventMask(const std::vector<std::uint32_t> &windows, std::uint32_t mask);
 
 // The window that owns the selection, 0 when none does.
 std::uint32_t selectionOwner(std::uint32_t selection);

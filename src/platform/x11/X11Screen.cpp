@@ -1,5 +1,7 @@
 #include "platform/x11/X11Screen.h"
 
+#include "platform/ScreenSignals.h"
+#include "platform/x11/StrutWatch.h"
 #include "platform/x11/WorkArea.h"
 #include "platform/x11/X11Native.h"
 #include "platform/x11/X11Properties.h"
@@ -13,18 +15,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-std::vector<std::uint32_t> children(xcb_connection_t *connection, std::uint32_t window)
-{
-    xcb_query_tree_reply_t *tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-    if (!tree)
-        return {};
-    const xcb_window_t *first = xcb_query_tree_children(tree);
-    std::vector<std::uint32_t> found(first, first + xcb_query_tree_children_length(tree));
-    std::free(tree);
-    return found;
-}
 
 bool viewable(xcb_connection_t *connection, std::uint32_t window)
 {
@@ -44,11 +34,11 @@ std::vector<std::uint32_t> panelCandidates()
     xcb_connection_t *connection = x11Connection();
     std::vector<std::uint32_t> candidates =
         read(rootWindow(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    for (std::uint32_t topLevel : children(connection, rootWindow())) {
+    for (std::uint32_t topLevel : children(rootWindow())) {
         if (!viewable(connection, topLevel))
             continue;
         candidates.push_back(topLevel);
-        for (std::uint32_t inside : children(connection, topLevel))
+        for (std::uint32_t inside : children(topLevel))
             candidates.push_back(inside);
     }
     return candidates;
@@ -105,6 +95,9 @@ QSize rootSize()
 
 } // namespace
 
+X11Screen::X11Screen() = default;
+X11Screen::~X11Screen() = default;
+
 // Qt's primary screen is the RandR primary output, in the logical pixels
 // windows are placed in, with no panel subtracted.
 QRect X11Screen::primaryScreenGeometry()
@@ -127,4 +120,10 @@ QRect X11Screen::primaryWorkArea()
     const QSize root = rootSize();
     const QRect area = workArea(monitor, root, panelStruts(root), desktopWorkArea());
     return {origin + (area.topLeft() - origin) / ratio, (QSizeF(area.size()) / ratio).toSize()};
+}
+
+void X11Screen::watchChanges(std::function<void()> onChange)
+{
+    onToolkitScreenChanges(onChange);
+    m_struts = std::make_unique<StrutWatch>(std::move(onChange));
 }

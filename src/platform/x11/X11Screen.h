@@ -2,8 +2,19 @@
 
 #include "platform/Screen.h"
 
+#include <memory>
+
+class StrutWatch;
+
 class X11Screen final : public Screen {
 public:
+    X11Screen();
+    ~X11Screen() override;
+
     QRect primaryScreenGeometry() override;
     QRect primaryWorkArea() override;
+    void watchChanges(std::function<void()> onChange) override;
+
+private:
+    std::unique_ptr<StrutWatch> m_struts;
 };
