@@ -158,6 +158,10 @@ void WaylandStripTest::initTestCase()
         QVERIFY(grant("screenshot", KELVO_KWIN_SCREENSHOT,
                       "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2"));
         QVERIFY(grant("pointer", KELVO_WL_POINTER, "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input"));
+        // The program itself, as its installed menu entry grants it: an
+        // ungranted copy says so in a box of its own over the screen.
+        QVERIFY(grant("program", QCoreApplication::applicationFilePath(),
+                      "X-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_kwin_fake_input"));
     }
     // Its log line by line, not when a pipe's buffer is full.
     m_native.start("stdbuf", {"-oL", "weston-eventdemo", "--log-button"});
