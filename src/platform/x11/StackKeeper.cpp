@@ -1,9 +1,9 @@
 #include "platform/x11/StackKeeper.h"
 
+#include "platform/x11/ForeignWindowEvents.h"
 #include "platform/x11/X11Native.h"
 #include "platform/x11/X11Properties.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -116,23 +116,21 @@ std::uint32_t StackKeeper::highestForeignManaged(xcb_connection_t *connection,
     return 0;
 }
 
-StackKeeper::StackKeeper(QWindow &window) : QObject(&window), window_(window)
+StackKeeper::StackKeeper(QWindow &window)
+    : QObject(&window), window_(window), events_(ForeignWindowEvents::shared())
 {
-    // The stacking of every top-level, beside what the toolkit takes.
-    X11Properties::addEventMask({X11Properties::rootWindow()}, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
-    QCoreApplication::instance()->installNativeEventFilter(this);
+    events_->select({X11Properties::rootWindow()}, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    subscription_ = events_->subscribe([this](const void *event) { stackChanged(event); });
     budgetPeriod_.start();
 }
 
 StackKeeper::~StackKeeper()
 {
-    QCoreApplication::instance()->removeNativeEventFilter(this);
+    events_->unsubscribe(subscription_);
 }
 
-bool StackKeeper::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+void StackKeeper::stackChanged(const void *message)
 {
-    if (eventType != "xcb_generic_event_t")
-        return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     const std::uint8_t type = event->response_type & 0x7f;
     const std::uint32_t root = X11Properties::rootWindow();
@@ -140,12 +138,11 @@ bool StackKeeper::nativeEventFilter(const QByteArray &eventType, void *message, 
     // with a new sibling); the window itself included, so that a window
     // manager that lowers it is undone too.
     if (type == XCB_MAP_NOTIFY &&
-        reinterpret_cast<const xcb_map_notify_event_t *>(event)->event == root)
+        static_cast<const xcb_map_notify_event_t *>(message)->event == root)
         scheduleRestack();
     else if (type == XCB_CONFIGURE_NOTIFY &&
-             reinterpret_cast<const xcb_configure_notify_event_t *>(event)->event == root)
+             static_cast<const xcb_configure_notify_event_t *>(message)->event == root)
         scheduleRestack();
-    return false;
 }
 
 void StackKeeper::scheduleRestack()

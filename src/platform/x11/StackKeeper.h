@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class ForeignWindowEvents;
 class QWindow;
 struct xcb_connection_t;
 
@@ -17,7 +18,7 @@ struct xcb_connection_t;
 // restarts and raises its frames to the very top, or one that restacks its
 // own windows over everything. Other programs' windows that bypass the
 // window manager too (menus, tooltips, screen lockers) stay above it.
-class StackKeeper final : public QObject, private QAbstractNativeEventFilter
+class StackKeeper final : public QObject
 {
     Q_OBJECT
 public:
@@ -28,7 +29,7 @@ public:
     void restack();
 
 private:
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
+    void stackChanged(const void *event);
     void scheduleRestack();
     std::uint32_t highestForeignManaged(xcb_connection_t *connection,
                                         const std::vector<std::uint32_t> &order,
@@ -37,6 +38,8 @@ private:
     bool withinRestackBudget();
 
     QWindow &window_;
+    std::shared_ptr<ForeignWindowEvents> events_;
+    int subscription_ = 0;
     bool scheduled_ = false;
     // A window manager that insists on its own order must not make the
     // two of us trade places forever.

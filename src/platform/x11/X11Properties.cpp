@@ -71,25 +71,6 @@ std::vector<std::uint32_t> children(std::uint32_t window)
     return {first, first + xcb_query_tree_children_length(tree.get())};
 }
 
-void addEventMask(const std::vector<std::uint32_t> &windows, std::uint32_t mask)
-{
-    xcb_connection_t *connection = x11Connection();
-    std::vector<xcb_get_window_attributes_cookie_t> cookies;
-    cookies.reserve(windows.size());
-    for (std::uint32_t window : windows)
-        cookies.push_back(xcb_get_window_attributes(connection, window));
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(connection, cookies[i], nullptr));
-        // A window already gone needs nothing.
-        if (!attributes || (attributes->your_event_mask & mask) == mask)
-            continue;
-        const std::uint32_t wanted = attributes->your_event_mask | mask;
-        xcb_change_window_attributes(connection, windows[i], XCB_CW_EVENT_MASK, &wanted);
-    }
-    xcb_flush(connection);
-}
-
 std::uint32_t selectionOwner(std::uint32_t selection)
 {
     xcb_connection_t *connection = x11Connection();

@@ -23,11 +23,6 @@ std::uint32_t rootWindow();
 // The window's children, bottom of the stack first; nothing when it is gone.
 std::vector<std::uint32_t> children(std::uint32_t window);
 
-// Adds `mask` to the events this connection takes from each window, keeping
-// what it takes already (the toolkit's own selection among them); one round
-// trip for all.
-void addEventMask(const std::vector<std::uint32_t> &windows, std::uint32_t mask);
-
 // The window that owns the selection, 0 when none does.
 std::uint32_t selectionOwner(std::uint32_t selection);
 
