@@ -14,6 +14,8 @@ packages=(
     libwayland-dev plasma-wayland-protocols kwin-wayland xwayland weston sway grim
     # xdg-shell, which the layer shell's popups name; the sway session's background.
     wayland-protocols swaybg
+    # GNOME's compositor, headless: a Wayland session without a layer shell.
+    mutter
     # The GTK 3 platform theme GNOME and Xfce sessions load, for the dialogs' key tests.
     qt6-gtk-platformtheme
 )
