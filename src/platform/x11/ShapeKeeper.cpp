@@ -54,10 +54,12 @@ void ShapeKeeper::setShape(const QRegion &devicePixels, const QImage &pixels)
     // A lock key that changes colour seldom changes which pixels show: the
     // server keeps the shape it has, so the same one is not sent again. (The
     // pixels cut away stay transparent; the toolkit draws the ones inside.)
-    if (sent_ && devicePixels == shape_ && pixels.size() == pixels_.size())
+    const bool same = sent_ && devicePixels == shape_ && pixels.size() == pixels_.size();
+    // The latest, for a window mapped again.
+    pixels_ = pixels;
+    if (same)
         return;
     shape_ = devicePixels;
-    pixels_ = pixels;
     apply();
 }
 
