@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libx11-dev libxtst-dev libxcb1-dev libxcb-shape0-dev libxcb-xkb-dev libsm-dev libxdamage-dev libxext-dev
+    qt6-base-dev libx11-dev libxtst-dev libxcb1-dev libxcb-shape0-dev libxcb-xkb-dev libsm-dev libxdamage-dev libxext-dev libxcomposite-dev
     xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils icewm xterm xcompmgr
     imagemagick fonts-nanum fonts-dejavu-core fonts-liberation2 fonts-comic-neue libxml2-utils procps xdg-utils
     desktop-file-utils libglib2.0-bin appstream dbus-daemon at-spi2-core qt6-base-private-dev python3-pyatspi
@@ -14,6 +14,8 @@ packages=(
     libwayland-dev plasma-wayland-protocols kwin-wayland xwayland weston sway grim
     # xdg-shell, which the layer shell's popups name; the sway session's background.
     wayland-protocols swaybg
+    # GNOME's compositor, headless: a Wayland session without a layer shell.
+    mutter
     # The GTK 3 platform theme GNOME and Xfce sessions load, for the dialogs' key tests.
     qt6-gtk-platformtheme
 )

@@ -25,6 +25,28 @@ protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
 };
 
+// Paints itself as the strip does: opaque white with one black block, in a
+// visual with an alpha channel or without one.
+class BlockWindow : public QRasterWindow {
+public:
+    explicit BlockWindow(bool alpha)
+    {
+        QSurfaceFormat format = this->format();
+        format.setAlphaBufferSize(alpha ? 8 : 0);
+        setFormat(format);
+    }
+    QRect block;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(QPoint(), size()), Qt::white);
+        painter.fillRect(block, Qt::black);
+    }
+};
+
 // White everywhere but one black block, in logical pixels; `scale` 2 gives
 // the same picture in device pixels, as grab() would on a scaled screen.
 QImage pictureWithBlock(const QRect &block, int scale)
@@ -55,6 +77,8 @@ private slots:
     void colourKeyPassesWhiteClicksThrough_data();
     void colourKeyPassesWhiteClicksThrough();
     void sameShapeIsNotSentAgain();
+    void seeThroughPixels_data();
+    void seeThroughPixels();
 };
 
 void X11WindowChromeTest::click(const QWindow &window, QPoint point)
@@ -230,6 +254,73 @@ void X11WindowChromeTest::sameShapeIsNotSentAgain()
     QTRY_VERIFY(!watch.shapes().empty() && watch.shapes().back() == deviceRect(second));
     const std::vector<QRect> expected{deviceRect(first), deviceRect(second)};
     QCOMPARE(watch.shapes(), expected);
+}
+
+void X11WindowChromeTest::seeThroughPixels_data()
+{
+    QTest::addColumn<X11WindowChrome::SeeThrough>("seeThrough");
+    QTest::addColumn<bool>("alphaChannel");
+    QTest::addColumn<bool>("transparent");
+    using SeeThrough = X11WindowChrome::SeeThrough;
+    QTest::addRow("shape only") << SeeThrough::ShapeOnly << true << false;
+    QTest::addRow("transparent pixels too") << SeeThrough::ShapeAndTransparentPixels << true << true;
+    QTest::addRow("transparent pixels, no alpha channel")
+        << SeeThrough::ShapeAndTransparentPixels << false << false;
+}
+
+// What a compositor that ignores the shape would draw: the window's own
+// pixels, the ones the shape cuts away included, as another client reads them.
+void X11WindowChromeTest::seeThroughPixels()
+{
+    QFETCH(X11WindowChrome::SeeThrough, seeThrough);
+    QFETCH(bool, alphaChannel);
+    QFETCH(bool, transparent);
+    X11WindowChrome keyed(seeThrough);
+    BlockWindow strip(alphaChannel);
+    // Unmanaged, as the strip is: a top-level window of its own that
+    // Composite redirects (a window manager's frame would be the one).
+    strip.setFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
+                   Qt::WindowDoesNotAcceptFocus);
+    strip.setGeometry(QRect(QPoint(100, 100), stripSize));
+    const QRect first(20, 20, 40, 40);
+    const QRect second(120, 30, 40, 40);
+    strip.block = first;
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip, XSession::windowManagerTimeoutMs));
+    const qreal ratio = strip.devicePixelRatio();
+    auto pixel = [&](QPoint logical) {
+        const QImage pixels = XSession::windowPixels(strip.winId());
+        const QPoint device = (QPointF(logical) * ratio).toPoint();
+        return pixels.isNull() ? QRgb(1) : pixels.pixel(device);
+    };
+    const QRgb black = qRgb(0, 0, 0);
+    QTRY_COMPARE(pixel(first.center()), black);
+    auto seeThroughAlpha = [&](QPoint logical) { return qAlpha(pixel(logical)); };
+    const int keyAlpha = transparent ? 0 : 255;
+
+    keyed.applyColourKey(strip, pictureWithBlock(first, 1), white);
+    QTRY_COMPARE(seeThroughAlpha({150, 50}), keyAlpha);
+    QCOMPARE(pixel(first.center()), black);
+
+    // The block moves: where it stood is cut away now, and the toolkit,
+    // drawing inside the new shape only, leaves it black unless made clear.
+    strip.block = second;
+    strip.requestUpdate();
+    keyed.applyColourKey(strip, pictureWithBlock(second, 1), white);
+    QTRY_COMPARE(pixel(second.center()), black);
+    QTRY_COMPARE(seeThroughAlpha(first.center()), keyAlpha);
+    QCOMPARE(seeThroughAlpha({10, 10}), keyAlpha);
+
+    // Mapped again, the window has new pixels: the cut-away ones are cleared again.
+    strip.hide();
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip, XSession::windowManagerTimeoutMs));
+    QTRY_COMPARE(pixel(second.center()), black);
+    if (transparent)
+        QTRY_COMPARE(seeThroughAlpha({150, 90}), 0);
+    else
+        QCOMPARE(XSession::shapeExtents(strip.winId()).value_or(QRect()).size(),
+                 (QSizeF(second.size()) * ratio).toSize());
 }
 
 int main(int argc, char **argv)

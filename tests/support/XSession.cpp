@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/shape.h>
 
 namespace XSession {
@@ -315,6 +317,67 @@ bool waitForFrameShape(unsigned long window, int timeoutMs)
 void xdotool(const QStringList &arguments)
 {
     run(QStringLiteral("xdotool"), arguments);
+}
+
+namespace {
+
+int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The pixmap a compositor draws the window from (named through Composite),
+// or None for a window not redirected to one.
+Pixmap compositedPixmap(Display *display, Window window)
+{
+    XErrorHandler previous = XSetErrorHandler(ignoreError);
+    Pixmap pixmap = XCompositeNameWindowPixmap(display, window);
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    // A pixmap that failed to be named has no geometry.
+    if (!XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth))
+        pixmap = 0;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return pixmap;
+}
+
+} // namespace
+
+QImage windowPixels(unsigned long window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    QImage pixels;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes)) {
+        const Pixmap pixmap = compositedPixmap(display, window);
+        XImage *image = XGetImage(display, pixmap ? pixmap : window, 0, 0,
+                                  static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image && image->bits_per_pixel == 32) {
+            pixels = QImage(attributes.width, attributes.height, QImage::Format_ARGB32_Premultiplied);
+            const bool alpha = attributes.depth == 32;
+            for (int y = 0; y < attributes.height; ++y) {
+                for (int x = 0; x < attributes.width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    pixels.setPixel(x, y, static_cast<QRgb>(alpha ? pixel : pixel | 0xff000000ul));
+                }
+            }
+        }
+        if (image)
+            XDestroyImage(image);
+        if (pixmap)
+            XFreePixmap(display, pixmap);
+    }
+    XCloseDisplay(display);
+    return pixels;
 }
 
 void stopHarnessTrayHost()

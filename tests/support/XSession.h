@@ -3,6 +3,7 @@
 // What a test sees of the X session from outside the program under test:
 // the tools a person would use (xwininfo, xprop, xset, xdotool).
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -93,6 +94,12 @@ std::optional<QRect> shapeExtents(unsigned long window);
 bool waitForFrameShape(unsigned long window, int timeoutMs = 10000);
 
 void xdotool(const QStringList &arguments);
+
+// A window's own pixels as a compositor reads them (from the pixmap Composite
+// redirects it to, the pixels its shape cuts away included; else from the
+// window), its alpha channel included where its visual has one (depth 32):
+// premultiplied ARGB, null when the server refuses.
+QImage windowPixels(unsigned long window);
 
 // The bounding shapes set on a window from now on, as another client hears
 // of them: one extents rectangle (in window coordinates) for each request.

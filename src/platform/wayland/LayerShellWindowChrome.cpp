@@ -1,27 +1,9 @@
 #include "platform/wayland/LayerShellWindowChrome.h"
 
+#include "platform/SeeThroughPicture.h"
 #include "platform/wayland/LayerStrip.h"
 
 #include <QWindow>
-
-namespace {
-
-// The picture with every pixel of the key colour fully transparent.
-QImage seeThrough(const QImage &content, QRgb key)
-{
-    QImage picture = content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QRgb opaqueKey = key | 0xff000000u;
-    for (int y = 0; y < picture.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (row[x] == opaqueKey)
-                row[x] = 0;
-        }
-    }
-    return picture;
-}
-
-} // namespace
 
 LayerShellWindowChrome::LayerShellWindowChrome(std::unique_ptr<WindowChrome> xwayland,
                                                std::unique_ptr<LayerStrip> strip)
@@ -44,7 +26,7 @@ void LayerShellWindowChrome::floatOverDesktop(QWindow &window)
 void LayerShellWindowChrome::applyColourKey(QWindow &window, const QImage &content, QRgb key)
 {
     hideToolkitWindow(window);
-    m_strip->show(seeThrough(content, key));
+    m_strip->show(seeThroughPicture(content, key));
 }
 
 QRect LayerShellWindowChrome::placeFloatingWindow(QWindow &window,

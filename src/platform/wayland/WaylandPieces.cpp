@@ -6,6 +6,7 @@
 #include "platform/wayland/LayerStrip.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "platform/x11/X11WindowChrome.h"
 
 void useWaylandPieces(Platform &platform)
 {
@@ -19,4 +20,8 @@ void useWaylandPieces(Platform &platform)
     if (auto strip = LayerStrip::create(wayland))
         platform.windows =
             std::make_unique<LayerShellWindowChrome>(std::move(platform.windows), std::move(strip));
+    else
+        // The strip stays on XWayland, where a compositor may draw it whole.
+        platform.windows = std::make_unique<X11WindowChrome>(
+            X11WindowChrome::SeeThrough::ShapeAndTransparentPixels);
 }

@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowChrome.h"
 
+#include "platform/SeeThroughPicture.h"
 #include "platform/x11/CompositorHints.h"
 #include "platform/x11/ShapeKeeper.h"
 #include "platform/x11/StackKeeper.h"
@@ -8,6 +9,8 @@
 #include <QBitmap>
 #include <QRegion>
 #include <QWindow>
+
+X11WindowChrome::X11WindowChrome(SeeThrough seeThrough) : m_seeThrough(seeThrough) {}
 
 QList<Qt::WidgetAttribute> X11WindowChrome::floatingWidgetAttributes() const
 {
@@ -45,5 +48,8 @@ void X11WindowChrome::applyColourKey(QWindow &window, const QImage &content, QRg
     auto *keeper = window.findChild<ShapeKeeper *>(QString(), Qt::FindDirectChildrenOnly);
     if (!keeper)
         keeper = new ShapeKeeper(window);
-    keeper->setShape(shape);
+    if (m_seeThrough == SeeThrough::ShapeAndTransparentPixels)
+        keeper->setShape(shape, seeThroughPicture(picture, key));
+    else
+        keeper->setShape(shape);
 }
