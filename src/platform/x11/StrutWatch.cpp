@@ -11,22 +11,25 @@
 StrutWatch::StrutWatch(std::function<void()> onChange)
     : onChange_(std::move(onChange)), strut_(X11Properties::atom("_NET_WM_STRUT")),
       strutPartial_(X11Properties::atom("_NET_WM_STRUT_PARTIAL")),
-      workArea_(X11Properties::atom("_NET_WORKAREA"))
+      workArea_(X11Properties::atom("_NET_WORKAREA")),
+      clientList_(X11Properties::atom("_NET_CLIENT_LIST"))
 {
     using namespace X11Properties;
     const std::uint32_t root = rootWindow();
     addEventMask({root}, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
-    // The windows that may carry struts now: the top-levels and the
-    // clients the window manager lists. Later ones are taken as they come.
+    // The windows that may carry struts now: the clients the window manager
+    // lists, followed from now on, and the top-levels, most of them frames,
+    // followed only where they carry struts already: a top-level without
+    // struts is asked again when it is mapped. Later ones are taken as they
+    // come.
+    const std::vector<std::uint32_t> clients = read(root, clientList_, XCB_ATOM_WINDOW);
+    clients_.insert(clients.begin(), clients.end());
+    addEventMask(clients, XCB_EVENT_MASK_PROPERTY_CHANGE);
     std::vector<std::uint32_t> windows = children(root);
-    const std::vector<std::uint32_t> clients =
-        read(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     windows.insert(windows.end(), clients.begin(), clients.end());
-    addEventMask(windows, XCB_EVENT_MASK_PROPERTY_CHANGE);
-    for (std::uint32_t window : windows) {
-        if (hasStruts(window))
-            holders_.insert(window);
-    }
+    for (std::uint32_t window : havingAnyOf(windows, {strutPartial_, strut_}))
+        holders_.insert(window);
+    addEventMask(holders(), XCB_EVENT_MASK_PROPERTY_CHANGE);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -35,11 +38,41 @@ StrutWatch::~StrutWatch()
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
+std::vector<std::uint32_t> StrutWatch::holders() const
+{
+    return {holders_.begin(), holders_.end()};
+}
+
+void StrutWatch::forget(std::uint32_t window)
+{
+    holders_.erase(window);
+}
+
 bool StrutWatch::hasStruts(std::uint32_t window) const
 {
+    return !X11Properties::havingAnyOf({window}, {strutPartial_, strut_}).empty();
+}
+
+// A client the window manager took before this watch selected its property
+// changes may have had its struts set unseen.
+void StrutWatch::takeNewClients()
+{
     using namespace X11Properties;
-    return !read(window, strutPartial_, XCB_ATOM_CARDINAL).empty() ||
-           !read(window, strut_, XCB_ATOM_CARDINAL).empty();
+    const std::vector<std::uint32_t> listed = read(rootWindow(), clientList_, XCB_ATOM_WINDOW);
+    std::vector<std::uint32_t> added;
+    for (std::uint32_t client : listed) {
+        if (!clients_.count(client))
+            added.push_back(client);
+    }
+    clients_ = {listed.begin(), listed.end()};
+    if (added.empty())
+        return;
+    addEventMask(added, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    bool more = false;
+    for (std::uint32_t window : havingAnyOf(added, {strutPartial_, strut_}))
+        more = holders_.insert(window).second || more;
+    if (more)
+        onChange_();
 }
 
 bool StrutWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -65,6 +98,8 @@ bool StrutWatch::nativeEventFilter(const QByteArray &eventType, void *message, q
             onChange_();
         } else if (property->window == root && property->atom == workArea_) {
             onChange_();
+        } else if (property->window == root && property->atom == clientList_) {
+            takeNewClients();
         }
         break;
     }
@@ -72,7 +107,8 @@ bool StrutWatch::nativeEventFilter(const QByteArray &eventType, void *message, q
         const auto *mapped = reinterpret_cast<const xcb_map_notify_event_t *>(event);
         if (mapped->event == root &&
             (holders_.count(mapped->window) || hasStruts(mapped->window))) {
-            holders_.insert(mapped->window);
+            if (holders_.insert(mapped->window).second)
+                X11Properties::addEventMask({mapped->window}, XCB_EVENT_MASK_PROPERTY_CHANGE);
             onChange_();
         }
         break;
