@@ -42,7 +42,7 @@ top_trayer() {
 # How a check restarts the window manager as a session would: the command
 # in KELVO_WM_RESTART, restart-wm.sh with these arguments.
 restart_with() {
-    KELVO_WM_RESTART=$(printf '%q ' env XWAIT="$xwait" bash "$here/desktops/restart-wm.sh" "$@")
+    KELVO_WM_RESTART=$(printf '%q ' bash "$here/desktops/restart-wm.sh" "$@")
     export KELVO_WM_RESTART
 }
 
