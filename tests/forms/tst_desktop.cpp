@@ -141,9 +141,10 @@ private slots:
     void seeThroughWithoutShadow();
     void onEveryWorkspace();
     void aboveARaisedWindow();
-    void aboveARaisedWindowAfterTheWindowManagerRestarts();
     void followsALatePanel();
     void comesBackWhenTheScreenShrinks();
+    // Last: the desktop after it is not the one the others expect.
+    void aboveARaisedWindowAfterTheWindowManagerRestarts();
 
 private:
     unsigned long startTerminal(QProcess &terminal, const QString &title, QRect place,

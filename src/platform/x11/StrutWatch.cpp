@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <xcb/xcb.h>
 
 StrutWatch::StrutWatch(std::function<void()> onChange)
@@ -27,6 +29,14 @@ StrutWatch::StrutWatch(std::function<void()> onChange)
     addEventMask(clients, XCB_EVENT_MASK_PROPERTY_CHANGE);
     std::vector<std::uint32_t> windows = children(root);
     windows.insert(windows.end(), clients.begin(), clients.end());
+    // A client the window manager frames but does not list (i3's bar): in a
+    // frame that holds no listed client.
+    for (const std::vector<std::uint32_t> &inside : childrenOfEach(children(root))) {
+        const bool listed = std::any_of(inside.begin(), inside.end(),
+                                        [&](std::uint32_t window) { return clients_.count(window); });
+        if (!listed)
+            windows.insert(windows.end(), inside.begin(), inside.end());
+    }
     for (std::uint32_t window : havingAnyOf(windows, {strutPartial_, strut_}))
         holders_.insert(window);
     addEventMask(holders(), XCB_EVENT_MASK_PROPERTY_CHANGE);

@@ -145,6 +145,26 @@ std::vector<std::uint32_t> children(std::uint32_t window)
     return {first, first + xcb_query_tree_children_length(tree.get())};
 }
 
+std::vector<std::vector<std::uint32_t>> childrenOfEach(const std::vector<std::uint32_t> &windows)
+{
+    xcb_connection_t *connection = x11Connection();
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (std::uint32_t window : windows)
+        cookies.push_back(xcb_query_tree(connection, window));
+    std::vector<std::vector<std::uint32_t>> each(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        xcb_generic_error_t *error = nullptr;
+        const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, cookies[i], &error));
+        std::free(error);
+        if (!tree)
+            continue;
+        const xcb_window_t *first = xcb_query_tree_children(tree.get());
+        each[i].assign(first, first + xcb_query_tree_children_length(tree.get()));
+    }
+    return each;
+}
+
 void addEventMask(const std::vector<std::uint32_t> &windows, std::uint32_t mask)
 {
     xcb_connection_t *connection = x11Connection();

@@ -38,6 +38,9 @@ std::uint32_t rootWindow();
 // The window's children, bottom of the stack first; nothing when it is gone.
 std::vector<std::uint32_t> children(std::uint32_t window);
 
+// The children of each window, in one round trip.
+std::vector<std::vector<std::uint32_t>> childrenOfEach(const std::vector<std::uint32_t> &windows);
+
 // Adds `mask` to the events this connection takes from each window, keeping
 // what it takes already (the toolkit's own selection among them); one round
 // trip for all.
