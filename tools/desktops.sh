@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the desktop checks (tests/forms/tst_desktop.cpp) on every desktop
 # that with-display.sh can start, installing each one's Debian packages on
-# demand, and prints a Markdown table of the results. Screenshots go to
+# demand, and prints a Markdown table of the results (the window manager
+# restarted as a session restarts it: tools/desktops/start.sh says how for
+# each desktop). Screenshots go to
 # build/desktops/. On xfce-sni, lxqt-sni, mate-sni, plasma, plasma-sni and gnome the
 # program is given the panel's session bus, and tools/desktops/sni-checks.sh
 # also clicks its tray icons there (in the panel's XEmbed tray where it has
@@ -76,9 +78,11 @@ shots="$build/desktops"
 mkdir -p "$shots"
 
 checks=(keysTypedMeanwhileAllArrive splashAtItsSizeCentredWithoutFrame stripInsideTheWorkArea
-        stripAtItsSizeWithoutFrame seeThroughWithoutShadow onEveryWorkspace aboveARaisedWindow)
+        stripAtItsSizeWithoutFrame seeThroughWithoutShadow onEveryWorkspace aboveARaisedWindow
+        aboveARaisedWindowAfterTheWindowManagerRestarts followsALatePanel)
 titles=("keys typed meanwhile arrive" "splash exact, centred, no frame" "strip inside the work area"
-        "strip exact, no frame" "no shadow" "on workspace 2 (and fvwm's next page)" "above a raised window")
+        "strip exact, no frame" "no shadow" "on workspace 2 (and fvwm's next page)" "above a raised window"
+        "above a raised window after the window manager restarts" "follows a panel come later")
 
 sni_checks=(three-icons-shown picture-follows-the-key left-click-toggles
             picture-after-left-click right-click-opens-the-menu-at-the-pointer exit-by-mouse-ends-the-program
@@ -99,7 +103,7 @@ for d in "${desktops[@]}"; do
         continue
     fi
     log="$shots/$d.log"
-    XWAIT="$build/tools/xwait" KELVO_SHOTS="$shots" timeout 180 \
+    XWAIT="$build/tools/xwait" KELVO_SHOTS="$shots" timeout 300 \
         bash "$root/tools/with-display.sh" --desktop "$d" -- "$build/tests/forms/tst_desktop" >"$log" 2>&1
     row=$(result_row "$d" "$log" '^PASS   : DesktopTest::%s()' '^FAIL!  : DesktopTest::%s()' "${checks[@]}")
     rows+=("$row")

@@ -108,6 +108,24 @@ for name in "${names[@]}"; do
     DISPLAY=${display[$name]:-$DISPLAY} "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes.$name"
 done
 
+# The same with XTERMS terminals open (default 50), each framed by the window
+# manager: what the program asks of the desktop must not grow with them.
+xterms=${XTERMS:-50}
+terminals=()
+for ((i = 0; i < xterms; i++)); do
+    xterm -title bench-terminal -geometry 40x5+$((i * 9 % 600))+$((i * 7 % 500)) -e sleep 600 &
+    terminals+=($!)
+    started+=($!)
+done
+# Every terminal mapped (and so framed) before the count.
+until [ "$(xdotool search --onlyvisible --name '^bench-terminal$' 2>/dev/null | wc -l)" -ge "$xterms" ]; do sleep 0.1; done
+for name in "${names[@]}"; do
+    [ "$name" = sni ] && continue
+    # shellcheck disable=SC2086
+    "$xbytes" 3000 -- ${command[$name]} | field bytes >"$work/bytes_xterms.$name"
+done
+for pid in "${terminals[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+
 # Starts every column's program at once; their PIDs go into the named
 # associative array.
 start_all() {
@@ -201,6 +219,7 @@ row "anonymous memory after ${settle}+${idle} s" MB anon 1024
 row "threads 1 s after launch" "" threads1
 row "threads after ${settle}+${idle} s" "" threads
 row "X bytes sent in the first 3 s" kB bytes 1000
+row "the same with $xterms xterms open" kB bytes_xterms 1000
 row "idle CPU per minute" ms idle 1000000
 row "CPU per tray-host restart ($restarts restarts)" ms restart 1000000
 echo "program: installed (cmake --install) into a prefix of its own, settings in a configuration folder of"

@@ -3,7 +3,8 @@
 # yardsticks (a bare Qt tray, the same with one line of text), measured in one
 # run on a virtual display with openbox and trayer: launch to splash drawn as
 # X sees it (median of interleaved starts, also with an unusable font cache),
-# resident and anonymous memory, threads, X bytes at start-up, idle CPU per
+# resident and anonymous memory, threads, X bytes at start-up (also with 50
+# xterms open, XTERMS=N for another count), idle CPU per
 # minute and CPU per tray-host restart, in nanoseconds of run time. Where the
 # tests were built (their StatusNotifierItem panel) and dbus-daemon is
 # installed, the program is measured once more in a StatusNotifierItem tray

@@ -1,9 +1,11 @@
 // The built program on a whole desktop, as a user starts it from a
 // terminal: the keys typed meanwhile all arrive, and the splash and the
 // strip are on every workspace, undecorated at their exact size, above a
-// raised window, and inside the space the panels leave free. Runs under
-// whatever desktop the harness started (KELVO_DESKTOP), on one monitor or on
-// two (KELVO_PRIMARY_MONITOR); KELVO_SHOTS names a folder for screenshots.
+// raised window, also after the window manager restarts (a command in
+// KELVO_WM_RESTART restarts it as a session would), and inside the space
+// the panels leave free. Runs under whatever desktop the harness started
+// (KELVO_DESKTOP), on one monitor or on two (KELVO_PRIMARY_MONITOR);
+// KELVO_SHOTS names a folder for screenshots.
 #include "XSession.h"
 
 #include <QDir>
@@ -141,6 +143,8 @@ private slots:
     void aboveARaisedWindow();
     void followsALatePanel();
     void comesBackWhenTheScreenShrinks();
+    // Last: the desktop after it is not the one the others expect.
+    void aboveARaisedWindowAfterTheWindowManagerRestarts();
 
 private:
     unsigned long startTerminal(QProcess &terminal, const QString &title, QRect place,
@@ -149,12 +153,14 @@ private:
     void type(const QString &keys);
     QString shotFile(const QString &name) const;
     void shot(const QString &name);
+    void verifyAboveARaisedTerminal(QProcess &terminal, const QString &title, const QString &shotName);
     QRect strip() const { return XSession::geometry(m_window); }
 
     QTemporaryDir m_folder;
     QProcess m_program;
     QProcess m_typing;
     QProcess m_cover;
+    QProcess m_laterCover;
     unsigned long m_typingWindow = 0;
     unsigned long m_window = 0;
     // What the start showed: the splash, where the focus was, the strip.
@@ -210,7 +216,7 @@ void DesktopTest::initTestCase()
 
 void DesktopTest::cleanupTestCase()
 {
-    for (QProcess *process : {&m_program, &m_typing, &m_cover}) {
+    for (QProcess *process : {&m_program, &m_typing, &m_cover, &m_laterCover}) {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
             if (!process->waitForFinished(3000))
@@ -416,9 +422,34 @@ void DesktopTest::onEveryWorkspace()
 
 void DesktopTest::aboveARaisedWindow()
 {
-    // A terminal over the strip, raised by a click on it.
+    verifyAboveARaisedTerminal(m_cover, QStringLiteral("kelvo-cover"), QStringLiteral("raised-window"));
+}
+
+void DesktopTest::aboveARaisedWindowAfterTheWindowManagerRestarts()
+{
+    // The harness says how a session restarts this desktop's window
+    // manager: killed and started again, replaced, or asked to restart.
+    const QString restart = qEnvironmentVariable("KELVO_WM_RESTART");
+    if (restart.isEmpty())
+        QSKIP("the harness gives no way to restart this window manager");
+    QProcess restarting;
+    restarting.setProcessChannelMode(QProcess::ForwardedChannels);
+    restarting.start(QStringLiteral("bash"), {QStringLiteral("-c"), restart});
+    QVERIFY(restarting.waitForFinished(40000));
+    QCOMPARE(restarting.exitCode(), 0);
+    QTest::qWait(1000);
+    shot("window-manager-restarted");
+    verifyAboveARaisedTerminal(m_laterCover, QStringLiteral("kelvo-later-cover"),
+                               QStringLiteral("raised-after-restart"));
+}
+
+// A terminal opened over the strip and raised by a click on it lies below
+// the strip, which keeps its size and stays outside any frame.
+void DesktopTest::verifyAboveARaisedTerminal(QProcess &terminal, const QString &title,
+                                             const QString &shotName)
+{
     const QRect place = strip().adjusted(-100, -5, 100, 120);
-    const unsigned long cover = startTerminal(m_cover, "kelvo-cover", place, {"sleep", "600"});
+    const unsigned long cover = startTerminal(terminal, title, place, {"sleep", "600"});
     QVERIFY(cover);
     // Where window managers place new windows themselves.
     XSession::xdotool({"windowmove", QString::number(cover), QString::number(place.x()),
@@ -428,7 +459,7 @@ void DesktopTest::aboveARaisedWindow()
     clickOn({covering.left() + 20, covering.bottom() - 20});
     QTRY_COMPARE(XSession::focusWindow(), cover);
     QTest::qWait(500);
-    shot("raised-window");
+    shot(shotName);
 
     const std::vector<unsigned long> order = XSession::stackingOrder();
     const auto self = std::find(order.begin(), order.end(), m_window);

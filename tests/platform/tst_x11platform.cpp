@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -23,6 +24,8 @@ class X11PlatformTest : public QObject {
 private slots:
     void createsEveryService();
     void primaryScreenIsTheWholeScreen();
+    void barTheWindowManagerDoesNotListReserves_data();
+    void barTheWindowManagerDoesNotListReserves();
     void programPathIsThisProgram();
 };
 
@@ -51,6 +54,50 @@ void X11PlatformTest::primaryScreenIsTheWholeScreen()
     QCOMPARE(platform->screen->primaryScreenGeometry(), QRect(QPoint(0, 0), expected));
     // No panel on this display: the work area is the whole screen.
     QCOMPARE(platform->screen->primaryWorkArea(), QRect(QPoint(0, 0), expected));
+}
+
+void X11PlatformTest::barTheWindowManagerDoesNotListReserves_data()
+{
+    QTest::addColumn<bool>("barFirst");
+    QTest::addRow("bar there before the program looks") << true;
+    QTest::addRow("bar come after the program looked") << false;
+}
+
+// A bar that bypasses the window manager (and so is in no client list, and
+// not in the window manager's work area) still takes the top of the screen
+// while it is shown, whether it came before the backend first looked or
+// after.
+void X11PlatformTest::barTheWindowManagerDoesNotListReserves()
+{
+    QFETCH(bool, barFirst);
+    QWindow bar;
+    bar.setFlags(Qt::Window | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
+    bar.setGeometry(0, 0, 400, 30);
+    const auto showBar = [&bar] {
+        bar.show();
+        QTRY_VERIFY(XSession::viewable(bar.winId()));
+        XSession::run(QStringLiteral("xprop"),
+                      {"-id", QString::number(bar.winId()), "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                       "_NET_WM_STRUT_PARTIAL", "0, 0, 30, 0, 0, 0, 0, 0, 0, 399, 0, 0"});
+    };
+    if (barFirst)
+        showBar();
+    const std::unique_ptr<Platform> platform = createPlatform();
+    const QRect whole = platform->screen->primaryScreenGeometry();
+    int told = 0;
+    platform->screen->watchChanges([&told] { ++told; });
+    if (!barFirst) {
+        QCOMPARE(platform->screen->primaryWorkArea(), whole);
+        showBar();
+        QTRY_VERIFY(told > 0);
+    }
+    QTRY_COMPARE(platform->screen->primaryWorkArea(), whole.adjusted(0, 30, 0, 0));
+
+    // Hidden, it reserves nothing.
+    told = 0;
+    bar.hide();
+    QTRY_VERIFY(told > 0);
+    QTRY_COMPARE(platform->screen->primaryWorkArea(), whole);
 }
 
 void X11PlatformTest::programPathIsThisProgram()

@@ -39,9 +39,24 @@ top_trayer() {
     wait_for_tray
 }
 
+# How a check restarts the window manager as a session would: the command
+# in KELVO_WM_RESTART, restart-wm.sh with these arguments.
+restart_with() {
+    KELVO_WM_RESTART=$(printf '%q ' bash "$here/desktops/restart-wm.sh" "$@")
+    export KELVO_WM_RESTART
+}
+
+# The window manager just spawned, restarted by ending it and starting it
+# again with the same arguments.
+restart_by_kill() {
+    export KELVO_WM_PID=${pids[-1]}
+    restart_with kill "$@"
+}
+
 openbox_session() {
     spawn openbox openbox --sm-disable
     export KELVO_WM_PID=$!
+    restart_with replace openbox --replace --sm-disable
     "$xwait" WM_S0 10000
 }
 
@@ -50,7 +65,9 @@ openbox_session() {
 xfce_session() {
     mkdir -p "$config/xfce4/xfconf/xfce-perchannel-xml"
     cp /etc/xdg/xfce4/panel/default.xml "$config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
-    session_bus && spawn xfwm4 xfwm4 --compositor=off && wait_for_wm
+    session_bus && spawn xfwm4 xfwm4 --compositor=off && wait_for_wm || return 1
+    restart_with replace env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
+        xfwm4 --replace --compositor=off
 }
 
 # A session bus of the harness's own, for the desktop and the command.
@@ -91,6 +108,7 @@ plasma_session() {
     printf '%s\n' '[Desktops]' Number=4 Rows=1 >"$config/kwinrc"
     session_bus || return 1
     KWIN_COMPOSE=N spawn kwin kwin_x11 && wait_for_wm || return 1
+    restart_with replace env KWIN_COMPOSE=N kwin_x11 --replace
     spawn kded kded5
     if [ "${1:-}" != no-proxy ]; then
         spawn xembedsniproxy xembedsniproxy && wait_for_tray || return 1
@@ -145,7 +163,7 @@ start_desktop() {
         # The command may restart it as a session would: the same settings.
         export ICEWM_PRIVCFG=$config/icewm
         spawn icewm icewm
-        export KELVO_WM_PID=${pids[-1]}
+        restart_by_kill icewm
         wait_for_wm && wait_for_tray ;;
     fluxbox)
         mkdir -p "$config/fluxbox"
@@ -157,6 +175,7 @@ start_desktop() {
         # Leave the root window alone: Xvfb has no wallpaper tool to call.
         echo 'background: none' >"$config/fluxbox/overlay"
         spawn fluxbox fluxbox -rc "$config/fluxbox/init"
+        restart_by_kill fluxbox -rc "$config/fluxbox/init"
         wait_for_wm && wait_for_tray ;;
     xfce)
         # The command keeps the bus switched off: the tray is XEmbed's.
@@ -203,6 +222,7 @@ start_desktop() {
             'Style trayer NoTitle, BorderWidth 0, HandleWidth 0, Sticky, StaysOnTop' \
             'EwmhBaseStruts 0 0 0 0' >"$config/fvwm2rc"
         spawn fvwm fvwm2 -f "$config/fvwm2rc"
+        restart_with replace fvwm2 --replace -f "$config/fvwm2rc"
         wait_for_wm && top_trayer ;;
     jwm)
         printf '%s\n' '<?xml version="1.0"?>' '<JWM>' \
@@ -210,10 +230,12 @@ start_desktop() {
             '<Desktops width="4" height="1"/>' '<FocusModel>click</FocusModel>' \
             '</JWM>' >"$config/jwmrc"
         spawn jwm jwm -f "$config/jwmrc"
+        restart_by_kill jwm -f "$config/jwmrc"
         wait_for_wm && wait_for_tray ;;
     awesome)
         # The packaged configuration: a bar at the top with a tray in it.
         spawn awesome awesome
+        restart_by_kill awesome
         wait_for_wm && wait_for_tray ;;
     i3)
         printf '%s\n' '# i3 config file (v4)' 'font pango:DejaVu Sans 9' 'focus_follows_mouse no' \
@@ -221,6 +243,7 @@ start_desktop() {
             'bar {' '  position top' '  tray_output screen' '}' \
             >"$config/i3.conf"
         spawn i3 i3 -c "$config/i3.conf"
+        restart_with ask i3-msg restart
         wait_for_wm && wait_for_tray ;;
     *)
         echo "with-display: unknown desktop $1" >&2

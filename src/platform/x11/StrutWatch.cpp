@@ -1,10 +1,9 @@
 #include "platform/x11/StrutWatch.h"
 
 #include "platform/x11/ForeignWindowEvents.h"
-#include "platform/x11/X11Native.h"
 #include "platform/x11/X11Properties.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 #include <xcb/xcb.h>
 
@@ -12,19 +11,33 @@ StrutWatch::StrutWatch(std::function<void()> onChange)
     : onChange_(std::move(onChange)), events_(ForeignWindowEvents::shared()),
       strut_(X11Properties::atom("_NET_WM_STRUT")),
       strutPartial_(X11Properties::atom("_NET_WM_STRUT_PARTIAL")),
-      workArea_(X11Properties::atom("_NET_WORKAREA"))
+      workArea_(X11Properties::atom("_NET_WORKAREA")),
+      clientList_(X11Properties::atom("_NET_CLIENT_LIST"))
 {
     using namespace X11Properties;
     const std::uint32_t root = rootWindow();
     events_->select({root}, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
-    // The windows that may carry struts now: the top-levels and the
-    // clients the window manager lists. Later ones are taken as they come.
+    // The windows that may carry struts now: the clients the window manager
+    // lists, followed from now on, and the top-levels, most of them frames,
+    // followed only where they carry struts already: a top-level without
+    // struts is asked again when it is mapped. Later ones are taken as they
+    // come.
+    const std::vector<std::uint32_t> clients = read(root, clientList_, XCB_ATOM_WINDOW);
+    clients_.insert(clients.begin(), clients.end());
+    events_->select(clients, XCB_EVENT_MASK_PROPERTY_CHANGE);
     std::vector<std::uint32_t> windows = children(root);
-    const std::vector<std::uint32_t> clients =
-        read(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     windows.insert(windows.end(), clients.begin(), clients.end());
-    events_->select(windows, XCB_EVENT_MASK_PROPERTY_CHANGE);
-    holders_ = withStruts(windows);
+    // A client the window manager frames but does not list (i3's bar): in a
+    // frame that holds no listed client.
+    for (const std::vector<std::uint32_t> &inside : childrenOfEach(children(root))) {
+        const bool listed = std::any_of(inside.begin(), inside.end(),
+                                        [&](std::uint32_t window) { return clients_.count(window); });
+        if (!listed)
+            windows.insert(windows.end(), inside.begin(), inside.end());
+    }
+    for (std::uint32_t window : havingAnyOf(windows, {strutPartial_, strut_}))
+        holders_.insert(window);
+    events_->select(holders(), XCB_EVENT_MASK_PROPERTY_CHANGE);
     subscription_ = events_->subscribe([this](const void *event) { windowChanged(event); });
 }
 
@@ -33,29 +46,41 @@ StrutWatch::~StrutWatch()
     events_->unsubscribe(subscription_);
 }
 
-// The windows of `windows` that have struts, with one round trip for all.
-std::set<std::uint32_t> StrutWatch::withStruts(const std::vector<std::uint32_t> &windows) const
+std::vector<std::uint32_t> StrutWatch::holders() const
 {
-    xcb_connection_t *connection = x11Connection();
-    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
-    cookies.reserve(windows.size());
-    for (std::uint32_t window : windows) {
-        cookies.emplace_back(
-            xcb_get_property(connection, 0, window, strutPartial_, XCB_ATOM_CARDINAL, 0, 12),
-            xcb_get_property(connection, 0, window, strut_, XCB_ATOM_CARDINAL, 0, 4));
+    return {holders_.begin(), holders_.end()};
+}
+
+void StrutWatch::forget(std::uint32_t window)
+{
+    holders_.erase(window);
+}
+
+bool StrutWatch::hasStruts(std::uint32_t window) const
+{
+    return !X11Properties::havingAnyOf({window}, {strutPartial_, strut_}).empty();
+}
+
+// A client the window manager took before this watch selected its property
+// changes may have had its struts set unseen.
+void StrutWatch::takeNewClients()
+{
+    using namespace X11Properties;
+    const std::vector<std::uint32_t> listed = read(rootWindow(), clientList_, XCB_ATOM_WINDOW);
+    std::vector<std::uint32_t> added;
+    for (std::uint32_t client : listed) {
+        if (!clients_.count(client))
+            added.push_back(client);
     }
-    std::set<std::uint32_t> found;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        bool has = false;
-        for (const xcb_get_property_cookie_t cookie : {cookies[i].first, cookies[i].second}) {
-            xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-            has = has || (reply && reply->type == XCB_ATOM_CARDINAL && reply->value_len > 0);
-            std::free(reply);
-        }
-        if (has)
-            found.insert(windows[i]);
-    }
-    return found;
+    clients_ = {listed.begin(), listed.end()};
+    if (added.empty())
+        return;
+    events_->select(added, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    bool more = false;
+    for (std::uint32_t window : havingAnyOf(added, {strutPartial_, strut_}))
+        more = holders_.insert(window).second || more;
+    if (more)
+        onChange_();
 }
 
 void StrutWatch::windowChanged(const void *message)
@@ -79,6 +104,8 @@ void StrutWatch::windowChanged(const void *message)
             onChange_();
         } else if (property->window == root && property->atom == workArea_) {
             onChange_();
+        } else if (property->window == root && property->atom == clientList_) {
+            takeNewClients();
         }
         break;
     }
@@ -86,7 +113,8 @@ void StrutWatch::windowChanged(const void *message)
         const auto *mapped = reinterpret_cast<const xcb_map_notify_event_t *>(event);
         if (mapped->event == root &&
             (holders_.count(mapped->window) || hasStruts(mapped->window))) {
-            holders_.insert(mapped->window);
+            if (holders_.insert(mapped->window).second)
+                events_->select({mapped->window}, XCB_EVENT_MASK_PROPERTY_CHANGE);
             onChange_();
         }
         break;

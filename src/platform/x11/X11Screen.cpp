@@ -16,51 +16,39 @@
 
 namespace {
 
-bool viewable(xcb_connection_t *connection, std::uint32_t window)
-{
-    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, window), nullptr);
-    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attributes);
-    return shown;
-}
-
-// Where panels may keep their struts: the clients the window manager
-// lists, and, for panels it does not list (its own bars, bars that bypass
-// it), the shown windows on the root window and inside their frames.
-std::vector<std::uint32_t> panelCandidates()
+// The struts of the panels: of the windows that carry struts, the clients
+// the window manager lists, and the others (its own bars, bars that bypass
+// it) while they are shown. A few windows, asked in one round trip each.
+std::vector<Strut> panelStruts(QSize root, StrutWatch &watch)
 {
     using namespace X11Properties;
-    xcb_connection_t *connection = x11Connection();
-    std::vector<std::uint32_t> candidates =
+    const std::vector<std::uint32_t> listed =
         read(rootWindow(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    for (std::uint32_t topLevel : children(rootWindow())) {
-        if (!viewable(connection, topLevel))
-            continue;
-        candidates.push_back(topLevel);
-        for (std::uint32_t inside : children(topLevel))
-            candidates.push_back(inside);
+    std::vector<std::uint32_t> holders;
+    std::vector<std::uint32_t> unlisted;
+    for (std::uint32_t window : watch.holders()) {
+        const bool isClient = std::find(listed.begin(), listed.end(), window) != listed.end();
+        (isClient ? holders : unlisted).push_back(window);
     }
-    return candidates;
-}
-
-std::vector<Strut> panelStruts(QSize root)
-{
-    using namespace X11Properties;
-    const std::uint32_t partial = atom("_NET_WM_STRUT_PARTIAL");
-    const std::uint32_t whole = atom("_NET_WM_STRUT");
+    const std::vector<bool> shown = viewable(unlisted);
+    for (std::size_t i = 0; i < unlisted.size(); ++i) {
+        if (shown[i])
+            holders.push_back(unlisted[i]);
+    }
+    std::vector<bool> gone;
+    const auto partials = readEach(holders, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, &gone);
+    const auto wholes = readEach(holders, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL);
     std::vector<Strut> struts;
-    for (std::uint32_t window : panelCandidates()) {
-        const std::vector<std::uint32_t> items = read(window, partial, XCB_ATOM_CARDINAL);
-        if (items.size() >= 12) {
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        if (gone[i]) {
+            watch.forget(holders[i]);
+        } else if (partials[i].size() >= 12) {
             Strut strut{};
-            std::copy_n(items.begin(), 12, strut.begin());
+            std::copy_n(partials[i].begin(), 12, strut.begin());
             struts.push_back(strut);
-            continue;
-        }
-        const std::vector<std::uint32_t> widths = read(window, whole, XCB_ATOM_CARDINAL);
-        if (widths.size() >= 4)
+        } else if (const std::vector<std::uint32_t> &widths = wholes[i]; widths.size() >= 4) {
             struts.push_back(strutAlongWholeEdges({widths[0], widths[1], widths[2], widths[3]}, root));
+        }
     }
     return struts;
 }
@@ -118,12 +106,26 @@ QRect X11Screen::primaryWorkArea()
     const QPoint origin = logical.topLeft();
     const QRect monitor(origin, (QSizeF(logical.size()) * ratio).toSize());
     const QSize root = rootSize();
-    const QRect area = workArea(monitor, root, panelStruts(root), desktopWorkArea());
+    const QRect area = workArea(monitor, root, panelStruts(root, struts()), desktopWorkArea());
     return {origin + (area.topLeft() - origin) / ratio, (QSizeF(area.size()) / ratio).toSize()};
 }
 
 void X11Screen::watchChanges(std::function<void()> onChange)
 {
     onToolkitScreenChanges(onChange);
-    m_struts = std::make_unique<StrutWatch>(std::move(onChange));
+    m_onChange = std::move(onChange);
+    struts();
+}
+
+// Made on first need, the first placement usually, and kept: it follows the
+// windows with struts from then on, so no later placement walks the rest.
+StrutWatch &X11Screen::struts()
+{
+    if (!m_struts) {
+        m_struts = std::make_unique<StrutWatch>([this] {
+            if (m_onChange)
+                m_onChange();
+        });
+    }
+    return *m_struts;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Screen.h"
 
+#include <functional>
 #include <memory>
 
 class StrutWatch;
@@ -16,5 +17,8 @@ public:
     void watchChanges(std::function<void()> onChange) override;
 
 private:
+    StrutWatch &struts();
+
+    std::function<void()> m_onChange;
     std::unique_ptr<StrutWatch> m_struts;
 };
