@@ -15,40 +15,18 @@
 # Exits with the command's status; 77 (a skip for ctest) when KWin or
 # XWayland is not installed, 2 when the session does not come up.
 set -u
-size=1024x768
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --size) size=$2; shift ;;
-        --) shift; break ;;
-        *) break ;;
-    esac
-    shift
-done
-[ $# -gt 0 ] || { echo "usage: $0 [--size WxH] -- COMMAND..." >&2; exit 2; }
+# shellcheck source=session-common.sh
+source "$(dirname "$0")/session-common.sh"
+session_arguments kwin "$@"
 
 for tool in kwin_wayland Xwayland dbus-daemon; do
     command -v "$tool" >/dev/null ||
         { echo "kwin-session: $tool is not installed (bash tools/install-deps.sh installs it)" >&2; exit 77; }
 done
 
-session=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-kwin.XXXXXX")
+session_folder kwin
+session=$base
 chmod 700 "$session"
-pids=()
-cleanup() {
-    local pid children=()
-    # KWin's own children (XWayland) go with it; these are only in case it crashed.
-    for pid in "${pids[@]}"; do
-        children+=($(ps -o pid= --ppid "$pid" 2>/dev/null))
-    done
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-    for pid in "${pids[@]}"; do
-        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    done
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$session"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
 
 mkdir -p "$session/runtime" "$session/data/applications" "$session/config" "$session/cache"
 chmod 700 "$session/runtime"
@@ -93,7 +71,7 @@ for name in WAYLAND_DISPLAY DISPLAY XAUTHORITY XDG_RUNTIME_DIR DBUS_SESSION_BUS_
     echo "kwin-session: $name=${!name-}" >&2
 done
 
-"$@"
+"${command[@]}"
 status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     echo "kwin-session: the command failed ($status); KWin's log:" >&2

@@ -11,28 +11,13 @@
 # ends with it; the command's exit status is this script's. The command also
 # sees KELVO_MUTTER_LOG, mutter's output.
 set -u
-size=1024x768
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --size) size=$2; shift ;;
-        --) shift; break ;;
-        *) break ;;
-    esac
-    shift
-done
-[ $# -gt 0 ] || { echo "usage: $0 [--size WxH] [--] COMMAND..." >&2; exit 2; }
+# shellcheck source=session-common.sh
+source "$(dirname "$0")/session-common.sh"
+session_arguments mutter "$@"
 command -v mutter >/dev/null || { echo "mutter-session: mutter is not installed" >&2; exit 2; }
 
-base=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-mutter.XXXXXX")
+session_folder mutter
 mkdir -m 700 "$base/runtime"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$base"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
 
 export XDG_RUNTIME_DIR="$base/runtime"
 { read -r address; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
@@ -46,7 +31,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # output cannot change them (mutter passes it no other descriptors).
 status="$base/status"
 mutter --headless --wayland --virtual-monitor "$size" --wayland-display "kelvo-mutter-$$" \
-    -- sh -c 'out=$0; "$@" >"$out.out" 2>&1; echo $? >"$out"' "$status" "$@" \
+    -- sh -c 'out=$0; "$@" >"$out.out" 2>&1; echo $? >"$out"' "$status" "${command[@]}" \
     >"$KELVO_MUTTER_LOG" 2>&1 &
 pids+=($!)
 wait "${pids[-1]}"

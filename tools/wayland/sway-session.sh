@@ -17,33 +17,18 @@
 # background, with no bar, no window borders and no pointer devices: a test
 # brings its own virtual pointer.
 set -u
-size=1024x768
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --size) size=$2; shift ;;
-        --) shift; break ;;
-        *) break ;;
-    esac
-    shift
-done
-[ $# -gt 0 ] || { echo "usage: $0 [--size WxH] [--] COMMAND..." >&2; exit 2; }
+# shellcheck source=session-common.sh
+source "$(dirname "$0")/session-common.sh"
+session_arguments sway "$@"
 command -v sway >/dev/null || { echo "sway-session: sway is not installed" >&2; exit 2; }
 
 user=nobody
 group=$(id -gn "$user")
-base=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-sway.XXXXXX")
+session_folder sway
 chmod 755 "$base"
 # sway's own runtime folder, and the caller's.
 mkdir -m 700 "$base/sway" "$base/caller"
 chown "$user:$group" "$base/sway"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$base"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
 
 # Once sway runs its startup commands, DISPLAY is set for them: they write it
 # down and let the caller's user in.
@@ -87,4 +72,4 @@ export XDG_RUNTIME_DIR="$base/caller"
 export QT_QPA_PLATFORM=xcb
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
-"$@"
+"${command[@]}"
