@@ -6,6 +6,7 @@
 // the strip as the compositor draws it; a click on an item must switch the
 // compositor's real lock. The program's menu entry grants it KWin's
 // interfaces as an installed program's would; without it, it says so once.
+#include "ImageSearch.h"
 #include "KwinSession.h"
 #include "KwinTestClient.h"
 #include "SniHost.h"
@@ -43,17 +44,6 @@ constexpr qint64 shownWithinMs = 300 + 200;
 QRect stripArea(const QImage &screen)
 {
     return QRect(screen.width() - 400, 0, 400, 100);
-}
-
-bool holdsColour(const QImage &image, const QRect &area, QColor colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixelColor(x, y) == colour)
-                return true;
-        }
-    }
-    return false;
 }
 
 QImage pictureOf(const SniItem &item)

@@ -5,6 +5,7 @@
 // on the display as well, the icons dock over XEmbed as elsewhere; the kind
 // of tray is chosen again whenever a tray host of either kind appears.
 #include "BrowserStandIn.h"
+#include "ImageSearch.h"
 #include "PrivateSessionBus.h"
 #include "SniHost.h"
 #include "SniWatcher.h"
@@ -63,18 +64,6 @@ QImage pictureOf(const SniItem &item)
 QImage screenShot()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-// Whether a pixel of that colour lies in the rectangle.
-bool holdsColour(const QImage &image, const QRect &area, QColor colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixelColor(x, y) == colour)
-                return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
