@@ -3,8 +3,8 @@
 # program (it fails when a window does not come or the program ends badly) and
 # checks that each picture shows something: more than the desktop's colour,
 # and the dialogs at least at their client size. The pictures kept in docs/
-# must be those of such a run: each as large as the new one, and as large as
-# the metainfo's screenshots say.
+# must be those of such a run, pixel for pixel, and as large as the
+# metainfo's screenshots say.
 set -euo pipefail
 source=$1 build=$2
 out=$(mktemp -d)
@@ -26,8 +26,11 @@ done
 for file in "$out"/screenshot-*.png; do
     kept=$source/docs/$(basename "$file")
     [ -f "$kept" ] || fail "docs/ lacks $(basename "$file")"
-    [ "$(identify -format '%wx%h' "$kept")" = "$(identify -format '%wx%h' "$file")" ] ||
-        fail "docs/$(basename "$file") is not the size a run gives now: run tools/screenshots.sh into docs"
+    # Pixel for pixel: a run draws the same pictures each time, so a kept
+    # one that differs no longer shows what the program shows.
+    differing=$(compare -metric AE "$kept" "$file" null: 2>&1) || true
+    [ "$differing" = 0 ] ||
+        fail "docs/$(basename "$file") is not what a run shows now ($differing pixels differ): run tools/screenshots.sh into docs"
 done
 listed=0
 while read -r width height name; do
