@@ -1,14 +1,32 @@
 #include "controls/ClickableLabel.h"
 
-#include "forms/ErrorBox.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <utility>
+
 ClickableLabel::ClickableLabel(QWidget *parent) : QLabel(parent) {}
+
+template <typename Step>
+void ClickableLabel::reportingErrors(Step &&step)
+{
+    try {
+        std::forward<Step>(step)();
+    } catch (const std::exception &error) {
+        report(error);
+    }
+}
+
+void ClickableLabel::report(const std::exception &error) const
+{
+    if (m_onError)
+        m_onError(error);
+    else
+        qWarning("%s", error.what());
+}
 
 void ClickableLabel::Click()
 {

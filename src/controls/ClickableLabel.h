@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <exception>
+
 class QPainter;
 
 // A label that reports the mouse as the Windows toolkit's controls do: mouse
@@ -15,6 +17,12 @@ public:
 
     // A click from the keyboard or a screen reader: the click step alone.
     void activate();
+
+    // Where an error that leaves a step goes (the form's error box), so it
+    // never unwinds through the toolkit's event delivery. Without one it is
+    // only logged.
+    using ErrorHandler = void (*)(const std::exception &);
+    void setErrorHandler(ErrorHandler handler) { m_onError = handler; }
 
 signals:
     void clicked(QObject *sender);
@@ -35,6 +43,11 @@ protected:
     void drawFocusFrame(QPainter &painter) const;
 
 private:
+    template <typename Step>
+    void reportingErrors(Step &&step);
+    void report(const std::exception &error) const;
+
+    ErrorHandler m_onError = nullptr;
     // The left button went down here and no click has been reported for it.
     bool m_clickPending = false;
 };

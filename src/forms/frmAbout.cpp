@@ -119,6 +119,9 @@ TAboutForm::TAboutForm(TMainForm &owner)
     setPalette(face);
     setFont(designFont(QStringLiteral("굴림"), 12));
     createComponents();
+    // The links' errors go to the general error box, as the box's own do.
+    SURLImage1->setErrorHandler(showGeneralError);
+    SURLLabel2->setErrorHandler(showGeneralError);
     // The box opens also when translating it fails, translated as far as it got.
     reportingErrors([this] { FormCreate(); });
     placeCentred();

@@ -9,6 +9,7 @@
 #include "controls/SSpeedLabel.h"
 #include "controls/SURLImage.h"
 #include "controls/SURLLabel.h"
+#include "forms/ErrorBox.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -320,6 +321,8 @@ void LinkControlsTest::linkOnNoWindowReportsAndOpensNothing()
     const int openedBefore = int(m_browser.opened().size());
     TSURLLabel orphan(*m_platform->shell);
     orphan.setObjectName(QStringLiteral("Orphan"));
+    // As a form installs it: the control's errors to the general error box.
+    orphan.setErrorHandler(showGeneralError);
     orphan.setText(QStringLiteral("orphan"));
     orphan.setGeometry(600, 400, 120, 40);
     QSignalSpy clicked(&orphan, &ClickableLabel::clicked);

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "low/Widget.h"
+#include "mixed/Translator.h"

@@ -1,0 +1,2 @@
+#include "low/Widget.h"
+#include "high/Form.h"

@@ -1,0 +1,3 @@
+#include "mixed/Reader.h"
+
+  #  include "mixed/Translator.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "Reader.h"
+#include "../low/Widget.h"
