@@ -4,9 +4,9 @@
 # the use is inline or header-only. MAP holds "RANK LIBRARY PATH" lines,
 # lowest layer first (src/CMakeLists.txt writes it): a file is in the layer
 # of the line that names it, else in that of the longest folder ("PATH/")
-# it lies in. Includes are read as written: "folder/File.h" from ROOT, a
-# bare name beside the file; a header found in neither (generated) is left
-# out.
+# it lies in. Includes are read as written: "folder/File.h" and
+# <folder/File.h> from ROOT, "File.h" also beside the file; a header found
+# in neither (the system's, a generated one) is left out.
 set -euo pipefail
 map=$1
 root=$2
@@ -38,12 +38,13 @@ layer_key() {
 
 cd "$root"
 found=0
-pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)"'
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]+)[">]'
 while IFS=: read -r file line text; do
     file=${file#./}
     [[ $text =~ $pattern ]] || continue
-    header=${BASH_REMATCH[1]}
+    header=${BASH_REMATCH[2]}
     if [[ ! -e $header ]]; then
+        [[ ${BASH_REMATCH[1]} == '"' ]] || continue
         header=$(dirname "$file")/$header
         [[ -e $header ]] || continue
         header=$(realpath -m --relative-to=. "$header")

@@ -1,3 +1,5 @@
 #pragma once
 
 #include "generated-protocol.h"
+#include <mixed/Translator.h>
+#include <vector>
