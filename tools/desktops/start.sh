@@ -218,8 +218,10 @@ start_desktop() {
             'content = desktop' >"$config/polybar.ini"
         openbox_session && spawn polybar polybar -q -c "$config/polybar.ini" top && wait_for_tray ;;
     fvwm)
+        # The panels (trayer, the checks' late one) undecorated, as fvwm users style theirs.
         printf '%s\n' 'DesktopSize 2x2' 'EdgeScroll 100 100' 'Style * ClickToFocus' \
             'Style trayer NoTitle, BorderWidth 0, HandleWidth 0, Sticky, StaysOnTop' \
+            'Style kelvo-late-panel NoTitle, BorderWidth 0, HandleWidth 0, Sticky, StaysOnTop' \
             'EwmhBaseStruts 0 0 0 0' >"$config/fvwm2rc"
         spawn fvwm fvwm2 -f "$config/fvwm2rc"
         restart_with replace fvwm2 --replace -f "$config/fvwm2rc"
