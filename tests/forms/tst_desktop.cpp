@@ -80,13 +80,12 @@ QStringList shadedPixels(const QImage &screen, const QList<QRect> &areas)
 }
 
 // What the panels leave free on `monitor`, as far as the window manager's
-// work area and the panels at its top edge tell.
+// work area, the panels at its top edge and the struts along it tell.
 QRect freeArea(const QRect &monitor)
 {
     QRect free = monitor;
     if (const auto area = desktopWorkArea(); area && area->intersects(monitor))
         free &= *area;
-    // Panels at the top edge, and what panels reserve along it.
     for (const XSession::Panel &panel : XSession::panels()) {
         const QRect &place = panel.geometry;
         if (place.intersects(monitor) && place.top() <= monitor.top() && place.width() > place.height())
