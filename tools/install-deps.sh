@@ -16,6 +16,8 @@ packages=(
     wayland-protocols swaybg
     # GNOME's compositor, headless: a Wayland session without a layer shell.
     mutter
+    # A window manager that frames the panels and publishes no work area.
+    i3-wm
     # The GTK 3 platform theme GNOME and Xfce sessions load, for the dialogs' key tests.
     qt6-gtk-platformtheme
 )

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -50,26 +51,6 @@ std::optional<QRect> desktopWorkArea()
                  match.captured(4).toInt());
 }
 
-// The visible windows that reserve a strip of the screen: panels, docks,
-// bars, listed by the window manager or not, framed or not.
-std::vector<QRect> panels()
-{
-    std::vector<unsigned long> candidates = XSession::clientList();
-    for (unsigned long topLevel : XSession::stackingOrder()) {
-        candidates.push_back(topLevel);
-        const std::vector<unsigned long> inside = XSession::childrenOf(topLevel);
-        candidates.insert(candidates.end(), inside.begin(), inside.end());
-    }
-    std::vector<QRect> found;
-    for (unsigned long window : candidates) {
-        const bool reserves = !XSession::property(window, "_NET_WM_STRUT_PARTIAL").isEmpty() ||
-                              !XSession::property(window, "_NET_WM_STRUT").isEmpty();
-        if (reserves && XSession::viewable(window))
-            found.push_back(XSession::geometry(window));
-    }
-    return found;
-}
-
 // The whole screen as the X server shows it (a compositor's picture, if one runs).
 QImage screenImage(const QString &file)
 {
@@ -99,15 +80,18 @@ QStringList shadedPixels(const QImage &screen, const QList<QRect> &areas)
 }
 
 // What the panels leave free on `monitor`, as far as the window manager's
-// work area and the panels at its top edge tell.
+// work area, the panels at its top edge and the struts along it tell.
 QRect freeArea(const QRect &monitor)
 {
     QRect free = monitor;
     if (const auto area = desktopWorkArea(); area && area->intersects(monitor))
         free &= *area;
-    for (const QRect &panel : panels()) {
-        if (panel.intersects(monitor) && panel.top() <= monitor.top() && panel.width() > panel.height())
-            free.setTop(std::max(free.top(), panel.bottom() + 1));
+    for (const XSession::Panel &panel : XSession::panels()) {
+        const QRect &place = panel.geometry;
+        if (place.intersects(monitor) && place.top() <= monitor.top() && place.width() > place.height())
+            free.setTop(std::max(free.top(), place.bottom() + 1));
+        if (panel.top.intersects(monitor))
+            free.setTop(std::max(free.top(), panel.top.bottom() + 1));
     }
     return free;
 }
@@ -338,36 +322,34 @@ void DesktopTest::stripInsideTheWorkArea()
         QVERIFY2(free.top() > monitor.top(), "this desktop should have a panel at the top");
     const QRect now = strip();
     QCOMPARE(now.topRight(), stripPlaceIn(free));
-    for (const QRect &panel : panels())
-        QVERIFY(!panel.intersects(now));
+    for (const XSession::Panel &panel : XSession::panels())
+        QVERIFY(!panel.geometry.intersects(now));
 }
 
 void DesktopTest::followsALatePanel()
 {
     // A panel that comes after the program, as at a login where the
-    // autostart entry wins the race against the panel: a window that
-    // reserves the top of the screen below the panels there are.
+    // autostart entry wins the race against the panel: 80 pixels high,
+    // below the panels there are.
     const QRect monitor = primaryMonitor();
-    QProcess panel;
-    const unsigned long window = startTerminal(panel, "kelvo-late-panel",
-                                               QRect(monitor.x() + 100, monitor.bottom() - 250, 300, 100),
-                                               {"sleep", "600"});
-    QVERIFY(window);
-    const int reserved = freeArea(monitor).top() + 80;
-    const int rootWidth = primaryMonitor().right() + 1;
-    XSession::run(QStringLiteral("xprop"),
-                  {"-id", QString::number(window), "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
-                   "_NET_WM_STRUT_PARTIAL",
-                   QStringLiteral("0, 0, %1, 0, 0, 0, 0, 0, 0, %2, 0, 0").arg(reserved).arg(rootWidth - 1)});
-    QTRY_VERIFY_WITH_TIMEOUT(freeArea(monitor).top() >= reserved, XSession::windowManagerTimeoutMs);
+    const int top = freeArea(monitor).top();
+    auto panel = std::make_unique<XSession::TopPanel>(QRect(monitor.x(), top, monitor.width(), 80));
+    QVERIFY(panel->window());
+    QTRY_VERIFY(XSession::viewable(panel->window()));
+    // Where window managers place new windows themselves, as panels move
+    // back to their edge.
+    XSession::xdotool({"windowmove", QString::number(panel->window()), QString::number(monitor.x()),
+                       QString::number(top)});
+    QTRY_VERIFY_WITH_TIMEOUT(freeArea(monitor).top() >= top + 80, XSession::windowManagerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(strip().topRight(), stripPlaceIn(freeArea(monitor)),
                               XSession::windowManagerTimeoutMs);
     shot("late-panel");
+    for (const XSession::Panel &reserving : XSession::panels())
+        QVERIFY(!reserving.geometry.intersects(strip()));
 
     // Gone again, it leaves the strip where it was at first.
-    panel.kill();
-    panel.waitForFinished();
-    QTRY_VERIFY_WITH_TIMEOUT(freeArea(monitor).top() < reserved, XSession::windowManagerTimeoutMs);
+    panel.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(freeArea(monitor).top(), top, XSession::windowManagerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(strip().topRight(), stripPlaceIn(freeArea(monitor)),
                               XSession::windowManagerTimeoutMs);
 }

@@ -6,7 +6,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/shape.h>
@@ -160,6 +163,121 @@ const std::vector<QRect> &ShapeWatch::shapes()
             m_shapes.emplace_back(shape.x, shape.y, int(shape.width), int(shape.height));
     }
     return m_shapes;
+}
+
+namespace {
+
+// Windows may go while they are asked about.
+int ignoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+std::vector<Window> childWindows(Display *display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return {};
+    std::vector<Window> found(children, children + count);
+    XFree(children);
+    return found;
+}
+
+std::vector<long> cardinals(Display *display, Window window, const char *name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        format == 32)
+        values.assign(reinterpret_cast<long *>(data), reinterpret_cast<long *>(data) + count);
+    XFree(data);
+    return values;
+}
+
+} // namespace
+
+std::vector<Panel> panels()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    const auto previous = XSetErrorHandler(ignoreErrors);
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> candidates;
+    for (long client : cardinals(display, root, "_NET_CLIENT_LIST"))
+        candidates.push_back(Window(client));
+    for (Window topLevel : childWindows(display, root)) {
+        candidates.push_back(topLevel);
+        const std::vector<Window> inside = childWindows(display, topLevel);
+        candidates.insert(candidates.end(), inside.begin(), inside.end());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    const int rootWidth = DisplayWidth(display, DefaultScreen(display));
+    std::vector<Panel> found;
+    for (Window window : candidates) {
+        std::vector<long> strut = cardinals(display, window, "_NET_WM_STRUT_PARTIAL");
+        if (strut.size() < 12) {
+            strut = cardinals(display, window, "_NET_WM_STRUT");
+            if (strut.size() < 4)
+                continue;
+            strut.resize(12);
+            strut[8] = 0;
+            strut[9] = rootWidth - 1;
+        }
+        XWindowAttributes attributes;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
+            !XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+            continue;
+        const QRect top = strut[2] > 0 ? QRect(QPoint(int(strut[8]), 0), QPoint(int(strut[9]), int(strut[2]) - 1))
+                                       : QRect();
+        found.push_back({QRect(x, y, attributes.width, attributes.height), top});
+    }
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found;
+}
+
+TopPanel::TopPanel(QRect place) : m_display(XOpenDisplay(nullptr))
+{
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    const Window root = DefaultRootWindow(display);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0x404850;
+    m_window = XCreateWindow(display, root, place.x(), place.y(), unsigned(place.width()),
+                             unsigned(place.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixel, &attributes);
+    XStoreName(display, m_window, "kelvo-late-panel");
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
+    const long bottom = place.bottom() + 1;
+    const long partial[12] = {0, 0, bottom, 0, 0, 0, 0, 0, place.left(), place.right(), 0, 0};
+    XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char *>(partial), 12);
+    XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(partial), 4);
+    XMapWindow(display, m_window);
+    XSync(display, False);
+}
+
+TopPanel::~TopPanel()
+{
+    if (m_display)
+        XCloseDisplay(static_cast<Display *>(m_display));
 }
 
 void lockByXkb(const QString &keysym, bool on)

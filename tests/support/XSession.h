@@ -118,6 +118,37 @@ private:
     std::vector<QRect> m_shapes;
 };
 
+// A visible window that reserves a strip of the screen: a panel, dock or
+// bar, listed by the window manager or not, framed or not. `top` is the
+// band along the root's top edge it reserves (_NET_WM_STRUT_PARTIAL, else
+// _NET_WM_STRUT), empty when it reserves none there.
+struct Panel {
+    QRect geometry;
+    QRect top;
+};
+// Asked in-process, in a few round trips, so that a test can ask it again
+// and again while it waits.
+std::vector<Panel> panels();
+
+// A panel that comes while the test runs, as a panel program starts: a
+// dock window at `place`, its struts (the top of the screen down to its
+// bottom edge, along its width) set before it maps, so that window managers
+// which read them only when a window maps take them too. Gone with the object.
+class TopPanel {
+public:
+    explicit TopPanel(QRect place);
+    ~TopPanel();
+    TopPanel(const TopPanel &) = delete;
+    TopPanel &operator=(const TopPanel &) = delete;
+
+    // 0 when the X server could not be reached.
+    unsigned long window() const { return m_window; }
+
+private:
+    void *m_display;
+    unsigned long m_window = 0;
+};
+
 // Stops the harness's tray host, as a crash or a restart of the panel would.
 void stopHarnessTrayHost();
 

@@ -137,9 +137,14 @@ gnome_session() {
         gsettings set org.gnome.mutter dynamic-workspaces false &&
         gsettings set org.gnome.desktop.wm.preferences num-workspaces 4 || return 1
     rm -f "$runtime/overview-closed"
+    # The shell replaced as a user restarts it, ready once its overview is closed again.
+    restart_with ask bash -c 'rm -f "$1/overview-closed" && (setsid bash "$2" >/dev/null 2>&1 </dev/null &) &&
+        for _ in $(seq 600); do [ -e "$1/overview-closed" ] && exit 0; sleep 0.1; done; exit 1' \
+        - "$runtime" "$here/desktops/gnome-panel.sh"
     sni_panel bash "$here/desktops/gnome-panel.sh" || return 1
     [ -n "${KELVO_PANEL_LATER:-}" ] && return 0
-    until_true 300 0.1 "gnome-shell's overview did not close" test -e "$runtime/overview-closed"
+    # As long as gnome-panel.sh tries to close it.
+    until_true 600 0.1 "gnome-shell's overview did not close" test -e "$runtime/overview-closed"
 }
 
 start_desktop() {
@@ -218,8 +223,10 @@ start_desktop() {
             'content = desktop' >"$config/polybar.ini"
         openbox_session && spawn polybar polybar -q -c "$config/polybar.ini" top && wait_for_tray ;;
     fvwm)
+        # The panels (trayer, the checks' late one) undecorated, as fvwm users style theirs.
         printf '%s\n' 'DesktopSize 2x2' 'EdgeScroll 100 100' 'Style * ClickToFocus' \
             'Style trayer NoTitle, BorderWidth 0, HandleWidth 0, Sticky, StaysOnTop' \
+            'Style kelvo-late-panel NoTitle, BorderWidth 0, HandleWidth 0, Sticky, StaysOnTop' \
             'EwmhBaseStruts 0 0 0 0' >"$config/fvwm2rc"
         spawn fvwm fvwm2 -f "$config/fvwm2rc"
         restart_with replace fvwm2 --replace -f "$config/fvwm2rc"

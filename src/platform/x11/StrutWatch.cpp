@@ -36,8 +36,7 @@ StrutWatch::StrutWatch(std::function<void()> onChange)
             windows.insert(windows.end(), inside.begin(), inside.end());
     }
     for (std::uint32_t window : havingAnyOf(windows, {strutPartial_, strut_}))
-        holders_.insert(window);
-    events_->select(holders(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+        take(window);
     subscription_ = events_->subscribe([this](const void *event) { windowChanged(event); });
 }
 
@@ -54,6 +53,16 @@ std::vector<std::uint32_t> StrutWatch::holders() const
 void StrutWatch::forget(std::uint32_t window)
 {
     holders_.erase(window);
+}
+
+// Its own mapping, unmapping and end are followed too: a window the window
+// manager framed tells them only to its frame and to itself.
+bool StrutWatch::take(std::uint32_t window)
+{
+    if (!holders_.insert(window).second)
+        return false;
+    events_->select({window}, XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    return true;
 }
 
 bool StrutWatch::hasStruts(std::uint32_t window) const
@@ -78,7 +87,7 @@ void StrutWatch::takeNewClients()
     events_->select(added, XCB_EVENT_MASK_PROPERTY_CHANGE);
     bool more = false;
     for (std::uint32_t window : havingAnyOf(added, {strutPartial_, strut_}))
-        more = holders_.insert(window).second || more;
+        more = take(window) || more;
     if (more)
         onChange_();
 }
@@ -98,7 +107,7 @@ void StrutWatch::windowChanged(const void *message)
         const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
         if (property->atom == strut_ || property->atom == strutPartial_) {
             if (hasStruts(property->window))
-                holders_.insert(property->window);
+                take(property->window);
             else
                 holders_.erase(property->window);
             onChange_();
@@ -109,25 +118,36 @@ void StrutWatch::windowChanged(const void *message)
         }
         break;
     }
+    case XCB_REPARENT_NOTIFY: {
+        // Into a frame: a panel the window manager frames, its struts
+        // set before it asked to be shown, as panels do.
+        const auto *moved = reinterpret_cast<const xcb_reparent_notify_event_t *>(event);
+        if (moved->event == root && moved->parent != root && !holders_.count(moved->window) &&
+            hasStruts(moved->window)) {
+            take(moved->window);
+            onChange_();
+        }
+        break;
+    }
     case XCB_MAP_NOTIFY: {
         const auto *mapped = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-        if (mapped->event == root &&
-            (holders_.count(mapped->window) || hasStruts(mapped->window))) {
-            if (holders_.insert(mapped->window).second)
-                events_->select({mapped->window}, XCB_EVENT_MASK_PROPERTY_CHANGE);
+        if (holders_.count(mapped->window)) {
+            onChange_();
+        } else if (mapped->event == root && hasStruts(mapped->window)) {
+            take(mapped->window);
             onChange_();
         }
         break;
     }
     case XCB_UNMAP_NOTIFY: {
         const auto *unmapped = reinterpret_cast<const xcb_unmap_notify_event_t *>(event);
-        if (unmapped->event == root && holders_.count(unmapped->window))
+        if (holders_.count(unmapped->window))
             onChange_();
         break;
     }
     case XCB_DESTROY_NOTIFY: {
         const auto *destroyed = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
-        if (destroyed->event == root && holders_.erase(destroyed->window))
+        if (holders_.erase(destroyed->window))
             onChange_();
         break;
     }

@@ -13,8 +13,8 @@ class ForeignWindowEvents;
 // may have changed without the window manager's work area telling it (a
 // panel on a desktop without a window manager, or one the window manager
 // does not count): a window's struts set, changed or removed, a window with
-// struts mapped, unmapped or gone, a client with struts listed; and the
-// window manager's own work area changed. Struts live on the top-level
+// struts mapped, unmapped or gone, framed or not, a client with struts
+// listed or framed; and the window manager's own work area changed. Struts live on the top-level
 // windows and on the clients the window manager lists.
 class StrutWatch final
 {
@@ -33,6 +33,7 @@ public:
 private:
     void windowChanged(const void *event);
     bool hasStruts(std::uint32_t window) const;
+    bool take(std::uint32_t window);
     void takeNewClients();
 
     std::function<void()> onChange_;
