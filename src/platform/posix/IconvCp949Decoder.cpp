@@ -1,5 +1,4 @@
-// The conversion through iconv, for the core's Cp949Decoder.
-#include "lang/Cp949Decoder.h"
+#include "platform/posix/IconvCp949Decoder.h"
 
 #include <QChar>
 
@@ -18,15 +17,16 @@ const iconv_t failed = reinterpret_cast<iconv_t>(-1);
 
 } // namespace
 
-Cp949Decoder::Cp949Decoder() : m_converter(iconv_open("UTF-16LE", "CP949")) {}
+IconvCp949Decoder::IconvCp949Decoder() : m_converter(iconv_open("UTF-16LE", "CP949")) {}
 
-Cp949Decoder::~Cp949Decoder()
+IconvCp949Decoder::~IconvCp949Decoder()
 {
     if (handle(m_converter) != failed)
         iconv_close(handle(m_converter));
 }
 
-QString Cp949Decoder::decode(QByteArrayView bytes)
+// The converter keeps no state from one call to the next: it is reset first.
+QString IconvCp949Decoder::decode(QByteArrayView bytes) const
 {
     if (handle(m_converter) == failed)
         return QString::fromLatin1(bytes);
