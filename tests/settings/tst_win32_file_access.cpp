@@ -1,5 +1,6 @@
 // The settings file through the Windows file layer, run under Wine (or on
-// Windows): saves, reads, leftovers of killed saves and the ANSI code page.
+// Windows): saves, reads, leftovers of killed saves, code page 949 and the
+// ANSI code page.
 #include "platform/Backend.h"
 #include "settings/XmlFileStorage.h"
 
@@ -33,7 +34,7 @@ private slots:
     void renameNeverReplaces();
     void leftoversAreRemovedButNotARunningSave();
     void settingsRoundTripInAFolderWithKoreanLettersAndBlanks();
-    void legacyBytesReadInTheAnsiCodePage();
+    void legacyBytesReadInCodePage949();
     void textsWrittenInTheAnsiCodePage_data();
     void textsWrittenInTheAnsiCodePage();
 
@@ -142,12 +143,12 @@ void Win32FileAccessTest::settingsRoundTripInAFolderWithKoreanLettersAndBlanks()
     QCOMPARE(again.readInteger(QStringLiteral("KelvoLDE\\AlignType"), 0), 7);
 }
 
-void Win32FileAccessTest::legacyBytesReadInTheAnsiCodePage()
+void Win32FileAccessTest::legacyBytesReadInCodePage949()
 {
     // Wine takes the ANSI code page from the Unix locale: this test runs
-    // with a Korean one, as a Korean Windows has code page 949.
-    if (::GetACP() != 949)
-        QSKIP("the system's ANSI code page is not 949 (Korean)");
+    // with a Korean one, as a Korean Windows has code page 949, and with a
+    // Western one, where the ANSI code page would read these bytes as "±¼¸²".
+    qInfo("ANSI code page %u", ::GetACP());
     QCOMPARE(m_files->fromLegacyCodePage("\xB1\xBC\xB8\xB2"), QStringLiteral("굴림"));
     QCOMPARE(m_files->fromLegacyCodePage("Arial"), QStringLiteral("Arial"));
 
