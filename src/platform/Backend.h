@@ -38,7 +38,8 @@ public:
 
     // Why the desktop the toolkit will connect to cannot be reached, before
     // the toolkit tries and aborts; nothing when it can.
-    virtual std::optional<QString> desktopUnreachable(const ToolkitCommandLine &commandLine) const = 0;
+    virtual std::optional<QString>
+    desktopUnreachable(const ToolkitCommandLine &commandLine) const = 0;
 
     // What the toolkit must not find as it starts; call before the
     // application object is made. createPlatform finishes it.

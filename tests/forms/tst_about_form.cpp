@@ -262,8 +262,9 @@ void AboutFormTest::shippedLanguageFiles()
              QStringLiteral("Support Kelvo Utility donating with PayPal"));
 
     // Korean gives back every text English changes.
-    const IniFile english = IniFile::read(shippedLanguageFile(QStringLiteral("English.dat")), chooseBackend()->createCp949Decoder());
-    const IniFile korean = IniFile::read(shippedLanguageFile(QStringLiteral("Korea.dat")), chooseBackend()->createCp949Decoder());
+    const std::shared_ptr<const Cp949Decoder> cp949 = chooseBackend()->createCp949Decoder();
+    const IniFile english = IniFile::read(shippedLanguageFile(QStringLiteral("English.dat")), cp949);
+    const IniFile korean = IniFile::read(shippedLanguageFile(QStringLiteral("Korea.dat")), cp949);
     const QString section = QStringLiteral("AboutForm");
     for (const QString &key : english.keyNames(section))
         QVERIFY2(!korean.value(section, key).isEmpty(), qPrintable(key));

@@ -871,7 +871,8 @@ void OptionFormTest::languageFileReachesEveryControl()
     QFETCH(QString, language);
     QFETCH(QString, caption);
     store().setValue("Language", language);
-    const IniFile file = IniFile::read(m_folder->filePath("Language/" + language + ".dat"), chooseBackend()->createCp949Decoder());
+    const IniFile file = IniFile::read(m_folder->filePath("Language/" + language + ".dat"),
+                                       m_platform->backend->createCp949Decoder());
     const QStringList windowKeys = {"Caption", "FontName", "FontSize"};
     const QStringList keys = file.keyNames(u"OptionForm");
     // Every control with a text of its own is named.

@@ -10,7 +10,8 @@ namespace {
 // Code page 949 as the program reads it: the system's.
 std::shared_ptr<const Cp949Decoder> systemCp949()
 {
-    static const std::shared_ptr<const Cp949Decoder> decoder = chooseBackend()->createCp949Decoder();
+    static const std::shared_ptr<const Cp949Decoder> decoder =
+        chooseBackend()->createCp949Decoder();
     return decoder;
 }
 
@@ -184,8 +185,10 @@ void IniFileTest::codePage949AndUtf8ReadAlike_data()
 void IniFileTest::codePage949AndUtf8ReadAlike()
 {
     QFETCH(QString, key);
-    const IniFile cp949 = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/korean-cp949.dat"), systemCp949());
-    const IniFile utf8 = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/korean-utf8.dat"), systemCp949());
+    const IniFile cp949 = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/korean-cp949.dat"),
+                                        systemCp949());
+    const IniFile utf8 = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/korean-utf8.dat"),
+                                       systemCp949());
     QVERIFY(!cp949.isUtf8());
     QVERIFY(utf8.isUtf8());
     QCOMPARE(cp949.keyNames(u"MainForm"), utf8.keyNames(u"MainForm"));
@@ -195,7 +198,8 @@ void IniFileTest::codePage949AndUtf8ReadAlike()
 
 void IniFileTest::missingFileHasNothing()
 {
-    const IniFile file = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/no-such-file.dat"), systemCp949());
+    const IniFile file = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/no-such-file.dat"),
+                                       systemCp949());
     QVERIFY(file.keyNames(u"MainForm").isEmpty());
     QCOMPARE(file.value(u"MainForm", u"Caption"), QString());
 }
