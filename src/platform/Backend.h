@@ -18,7 +18,8 @@ struct Platform;
 // at start, before the application object exists: what the toolkit is told
 // as it starts, the services of the running program (Platform) and
 // everything else made from the system's parts. Nothing above this layer
-// names a backend.
+// names a backend. Made by chooseBackend only, as a shared object: each
+// Platform keeps its backend.
 class Backend : public std::enable_shared_from_this<Backend> {
 public:
     virtual ~Backend() = default;
