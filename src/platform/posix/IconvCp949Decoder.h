@@ -2,6 +2,8 @@
 
 #include "platform/Cp949Decoder.h"
 
+#include <optional>
+
 // Code page 949 through iconv, for the language files and the settings file.
 class IconvCp949Decoder final : public Cp949Decoder {
 public:
@@ -13,5 +15,7 @@ public:
     QString decode(QByteArrayView bytes) const override;
 
 private:
-    void *m_converter;
+    // Opened at the first decoding: most programs' files are UTF-8, and
+    // opening loads the code page's tables.
+    mutable std::optional<void *> m_converter;
 };
