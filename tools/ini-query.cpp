@@ -4,6 +4,7 @@
 //   ini-query FILE SECTION KEY   the key's value
 // Output in UTF-8; a missing file, section or key prints nothing.
 #include "lang/IniFile.h"
+#include "platform/Backend.h"
 
 #include <QFile>
 #include <QString>
@@ -27,7 +28,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: ini-query FILE SECTION [KEY]\n");
         return 2;
     }
-    const IniFile file = IniFile::read(QFile::decodeName(argv[1]));
+    const IniFile file =
+        IniFile::read(QFile::decodeName(argv[1]), chooseBackend()->createCp949Decoder());
     const QString section = QString::fromLocal8Bit(argv[2]);
     if (argc == 3) {
         for (const QString &name : file.keyNames(section))

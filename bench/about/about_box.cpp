@@ -184,7 +184,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "cannot set up the language files from " << shipped << Qt::endl;
         return 1;
     }
-    const std::unique_ptr<Platform> platform = createPlatform();
+    const std::unique_ptr<Platform> platform = chooseBackend()->createPlatform();
     TMainForm mainForm(*platform, folder.path());
     mainForm.storage().setValue(QStringLiteral("Language"), QStringLiteral("English"));
     if (app.arguments().value(1) == QLatin1String("first-paint"))

@@ -4,6 +4,7 @@
 // that a cost growing faster than the file shows.
 //   bench_ini_reader [MEGABYTES]   (default 4: the large size; the small is a quarter)
 #include "lang/IniFile.h"
+#include "platform/Backend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,9 +36,10 @@ QByteArray shippedFile()
 // Reads the file as a translation does; gives the time in nanoseconds.
 qint64 translateOnce(const QByteArray &bytes, const QString &section, qsizetype &values)
 {
+    static const std::shared_ptr<const Cp949Decoder> cp949 = chooseBackend()->createCp949Decoder();
     QElapsedTimer timer;
     timer.start();
-    const IniFile file(bytes);
+    const IniFile file(bytes, cp949);
     const QStringList keys = file.keyNames(section);
     for (const QString &key : keys)
         values += file.value(section, key).size();

@@ -31,7 +31,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const std::unique_ptr<Platform> platform = createPlatform();
+    const std::unique_ptr<Platform> platform = chooseBackend()->createPlatform();
     TMainForm form(*platform, folder.path());
     form.show();
     QApplication::processEvents();

@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(MainFormArt::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     QTemporaryDir folder;
-    const std::unique_ptr<Platform> platform = createPlatform();
+    const std::unique_ptr<Platform> platform = chooseBackend()->createPlatform();
     TMainForm form(*platform, folder.path());
     form.show();
     form.Timer1Timer();

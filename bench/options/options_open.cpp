@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     substituteDesignFonts();
     const int openings = argc > 1 ? std::max(2, std::atoi(argv[1])) : 21;
     QTemporaryDir folder;
-    const std::unique_ptr<Platform> platform = createPlatform();
+    const std::unique_ptr<Platform> platform = chooseBackend()->createPlatform();
     TMainForm form(*platform, folder.path());
     form.storage().setValue(QStringLiteral("Language"), QStringLiteral("Korea"));
     form.show();

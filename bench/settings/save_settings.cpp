@@ -2,7 +2,7 @@
 // VuderAri.xml together in one rewrite through a synced temporary file and a
 // rename.
 //   bench_save_settings [SAVES [FOLDER]]   (default 200 saves in a temporary folder)
-#include "platform/FileAccessBackend.h"
+#include "platform/Backend.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     std::vector<qint64> times;
     times.reserve(saves);
     {
-        XmlFileStorage storage(temporary.path(), createFileAccess());
+        XmlFileStorage storage(temporary.path(), chooseBackend()->createFileAccess());
         FormStorage store(defaultStoredValues(), storage);
         store.formShown();
         store.setValue(QStringLiteral("Language"), QStringLiteral("English"));

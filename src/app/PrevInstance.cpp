@@ -1,10 +1,10 @@
 #include "app/PrevInstance.h"
 
-#include "platform/SingleInstance.h"
+#include "platform/Backend.h"
 
 #include <QFile>
 
-PrevInstance::PrevInstance() = default;
+PrevInstance::PrevInstance(const Backend &backend) : m_backend(backend) {}
 
 PrevInstance::~PrevInstance() = default;
 
@@ -33,7 +33,7 @@ void PrevInstance::InitInstanceName(const QString &name)
 {
     m_instanceName = name;
     m_holdsName = false;
-    m_instance = createSingleInstance(name, m_argc, m_argv);
+    m_instance = m_backend.createSingleInstance(name, m_argc, m_argv);
     connect(m_instance.get(), &SingleInstance::messageReceived, this,
             [this](const QByteArray &message) {
                 emit instanceMessageReceived(QString::fromLocal8Bit(message));

@@ -6,17 +6,19 @@
 
 #include <memory>
 
+class Backend;
 class SingleInstance;
 
-// The single-instance guard: one running instance per user and display. It
-// runs first thing at program entry, before the application object exists. A
-// second instance hands its first command-line argument to the running one
-// and ends; the first holds the instance name until the process ends. Nothing
-// here shows a message or writes a log.
+// The single-instance guard: one running instance per user and desktop
+// session, as the backend tells sessions apart. It runs first thing at
+// program entry, before the application object exists. A second instance
+// hands its first command-line argument to the running one and ends; the
+// first holds the instance name until the process ends. Nothing here shows a
+// message or writes a log.
 class PrevInstance : public QObject {
     Q_OBJECT
 public:
-    PrevInstance();
+    explicit PrevInstance(const Backend &backend);
     ~PrevInstance() override;
 
     // The instance name from the program's string resources.
@@ -27,7 +29,7 @@ public:
     // status 0 and shows nothing.
     bool HandOverToRunningInstance(int argc, char **argv);
 
-    // Stores the name and fixes the lock and channel of this user and display
+    // Stores the name and fixes the lock and channel of this user and session
     // named after it.
     void InitInstanceName(const QString &name);
 
@@ -51,8 +53,9 @@ signals:
     void instanceMessageReceived(const QString &argument);
 
 private:
+    const Backend &m_backend;
     QString m_instanceName;
-    // The command line, which may choose the display.
+    // The command line, which may choose the session.
     int m_argc = 0;
     char **m_argv = nullptr;
     std::unique_ptr<SingleInstance> m_instance;

@@ -2,11 +2,7 @@
 #include "controls/AccessibleFactory.h"
 #include "controls/DesignFonts.h"
 #include "forms/frmMain.h"
-#include "platform/DisplayCheck.h"
 #include "platform/Platform.h"
-#include "platform/ProgramPath.h"
-#include "platform/StandardStreams.h"
-#include "platform/TerminationRequests.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -16,24 +12,26 @@
 
 int main(int argc, char **argv)
 {
-    if (!openMissingStandardStreams()) {
+    // The session's backend, before anything of the toolkit.
+    const std::shared_ptr<Backend> backend = chooseBackend();
+    if (!backend->openMissingStandardStreams()) {
         std::fprintf(stderr, "kelvo-led: cannot open the null device for the standard streams\n");
         return 1;
     }
 
     // One instance per user: a second start hands over its argument and ends.
-    PrevInstance prevInstance;
+    PrevInstance prevInstance(*backend);
     if (prevInstance.HandOverToRunningInstance(argc, argv))
         return 0;
 
     // The toolkit would abort without a desktop; say why and end instead.
-    ToolkitCommandLine commandLine = toolkitCommandLine(argc, argv);
-    if (const auto why = desktopUnreachable(commandLine)) {
+    ToolkitCommandLine commandLine = backend->toolkitCommandLine(argc, argv);
+    if (const auto why = backend->desktopUnreachable(commandLine)) {
         std::fprintf(stderr, "kelvo-led: %s\n", qPrintable(*why));
         return 1;
     }
 
-    prepareToolkit();
+    backend->prepareToolkit();
     QApplication app(commandLine.argc, commandLine.argv.data());
     // Before any window: an accessible interface, once made, stays the object's.
     installAccessibleInterfaces();
@@ -48,16 +46,17 @@ int main(int argc, char **argv)
     // The program ends when its main window closes, not with its last window.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const std::unique_ptr<Platform> platform = createPlatform();
-    const ProgramFolders folders = programFolders();
+    const std::unique_ptr<Platform> platform = backend->createPlatform();
+    const ProgramFolders folders = backend->programFolders();
     TMainForm mainForm(*platform, folders.settings, folders.data);
 
     // Ending the session takes the path of the exit command. The session
     // manager also asks for the data at checkpoints and at log-outs that may
     // still be cancelled: that only saves; its end of the session closes the
     // window through the toolkit.
-    TerminationRequests termination;
-    QObject::connect(&termination, &TerminationRequests::requested, &mainForm, &QWidget::close);
+    const std::unique_ptr<TerminationRequests> termination = backend->createTerminationRequests();
+    QObject::connect(termination.get(), &TerminationRequests::requested, &mainForm,
+                     &QWidget::close);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
                      &TMainForm::QueryEndSession);
 

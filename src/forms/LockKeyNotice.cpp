@@ -1,6 +1,5 @@
 #include "forms/LockKeyNotice.h"
 
-#include "platform/ProgramPath.h"
 #include "platform/xdg/DesktopEntry.h"
 
 #include <QMessageBox>
@@ -60,7 +59,7 @@ void LockKeyNotice::tell(LockControl why, LockKey key, bool korean, QWidget *par
         return;
     told = true;
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kelvo LED"),
-                                text(why, key, korean, programFilePath()), QMessageBox::Ok, parent);
+                                text(why, key, korean, m_programFile), QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("LockKeyNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -13,6 +13,9 @@ class QWidget;
 // does not wait for an answer, so the tray and the monitor stay live.
 class LockKeyNotice {
 public:
+    // `programFile`: the running program, which the granting entry names.
+    explicit LockKeyNotice(QString programFile) : m_programFile(std::move(programFile)) {}
+
     // Nothing for a key that is Available; `korean` chooses the language.
     void tell(LockControl why, LockKey key, bool korean, QWidget *parent);
     // At start, only the missing grant: it also makes the state shown lag.
@@ -22,6 +25,7 @@ public:
     static QString text(LockControl why, LockKey key, bool korean, const QString &programPath);
 
 private:
+    QString m_programFile;
     bool m_toldNotOffered = false;
     bool m_toldNotGranted = false;
 };

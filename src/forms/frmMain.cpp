@@ -19,7 +19,6 @@
 #include "forms/frmAbout.h"
 #include "forms/frmOption.h"
 #include "lang/TSLanguage.h"
-#include "platform/FileAccessBackend.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
@@ -91,7 +90,7 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, QWidget 
 TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, const QString &dataFolder,
                      QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-      m_platform(platform)
+      m_platform(platform), m_lockKeyNotice(platform.backend->programFilePath())
 {
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
@@ -119,7 +118,8 @@ TMainForm::~TMainForm()
 void TMainForm::createComponents(const QString &settingsFolder, const QString &dataFolder)
 {
     // The file is read before anything else is built.
-    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
+    JvAppXMLFileStorage1 =
+        new XmlFileStorage(settingsFolder, m_platform.backend->createFileAccess(), this);
     JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
@@ -163,7 +163,8 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
         icon->setPopupMenu(BcBarPopupMenu1.get());
 
-    SLanguage = new TSLanguage(dataFolder, this);
+    SLanguage = new TSLanguage(dataFolder, m_platform.backend->createFileAccess(),
+                               m_platform.backend->createCp949Decoder(), this);
     SLanguage->setErrorHandler([](const QString &message) { showGeneralError(message); });
 }
 

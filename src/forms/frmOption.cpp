@@ -11,7 +11,6 @@
 #include "forms/ScreenPicture.h"
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
-#include "platform/ProgramPath.h"
 #include "settings/FormStorage.h"
 
 #include <QCheckBox>
@@ -316,7 +315,8 @@ void TOptionForm::startWithSession(bool on)
 {
     SessionAutostart &autostart = *m_owner->platform().autostart;
     try {
-        autostart.setStartsWithSession(on, programFilePath());
+        autostart.setStartsWithSession(on, m_owner->platform().backend->programFilePath(),
+                                       m_owner->windowIcon());
     } catch (const std::runtime_error &error) {
         FormStorage &store = m_owner->storage();
         store.setValue(QStringLiteral("AutoStart"), !on);

@@ -1,7 +1,7 @@
 #include "lang/IniFile.h"
 
 #include "lang/AsciiCase.h"
-#include "lang/Cp949Decoder.h"
+#include "platform/Cp949Decoder.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -43,19 +43,20 @@ IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile &&) noexcept = default;
 IniFile &IniFile::operator=(IniFile &&) noexcept = default;
 
-IniFile::IniFile(QByteArray bytes) : m_bytes(std::move(bytes))
+IniFile::IniFile(QByteArray bytes, std::shared_ptr<const Cp949Decoder> cp949)
+    : m_bytes(std::move(bytes)), m_cp949(std::move(cp949))
 {
     parse();
 }
 
-IniFile IniFile::read(const QString &path)
+IniFile IniFile::read(const QString &path, std::shared_ptr<const Cp949Decoder> cp949)
 {
     QFile file(path);
     // Read whole in one go: a buffered read would page in the toolkit's
     // ring buffer for nothing.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return IniFile();
-    return IniFile(file.readAll());
+    return IniFile(file.readAll(), std::move(cp949));
 }
 
 void IniFile::parse()
@@ -65,8 +66,6 @@ void IniFile::parse()
     if (m_bytes.startsWith("\xEF\xBB\xBF"))
         at = 3;
     m_utf8 = isValidUtf8(QByteArrayView(m_bytes).sliced(at));
-    if (!m_utf8)
-        m_cp949 = std::make_unique<Cp949Decoder>();
 
     // Keys before the first header belong to a section without a name.
     m_firstSection.insert(QString(), 0);

@@ -14,7 +14,8 @@ class Cp949Decoder;
 // A read-only INI file as the Windows profile reader sees it: sections of
 // key lines, names matched without regard to ASCII case, values trimmed and
 // unquoted. Files are read as bytes: valid UTF-8 (with or without a
-// byte-order mark) as UTF-8, anything else as code page 949.
+// byte-order mark) as UTF-8, anything else as code page 949, through the
+// system's decoder it is given.
 class IniFile {
 public:
     // A value is cut to this many bytes of the file.
@@ -24,13 +25,13 @@ public:
     static constexpr qsizetype keyListLimit = 16384;
 
     IniFile();
-    explicit IniFile(QByteArray bytes);
+    IniFile(QByteArray bytes, std::shared_ptr<const Cp949Decoder> cp949);
     ~IniFile();
     IniFile(IniFile &&) noexcept;
     IniFile &operator=(IniFile &&) noexcept;
 
     // A file that is missing or unreadable has no sections.
-    static IniFile read(const QString &path);
+    static IniFile read(const QString &path, std::shared_ptr<const Cp949Decoder> cp949);
 
     // The key names of the section's first occurrence, in file order.
     QStringList keyNames(QStringView section) const;
@@ -65,7 +66,7 @@ private:
 
     QByteArray m_bytes;
     bool m_utf8 = true;
-    std::unique_ptr<Cp949Decoder> m_cp949;
+    std::shared_ptr<const Cp949Decoder> m_cp949;
     std::vector<Section> m_sections;
     QHash<QString, qsizetype> m_firstSection;
 };

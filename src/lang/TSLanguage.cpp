@@ -6,15 +6,15 @@
 #include "lang/IniFile.h"
 #include "lang/LanguageValue.h"
 #include "lang/WholeNumber.h"
-#include "platform/FileAccessBackend.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
-TSLanguage::TSLanguage(const QString &dataFolder, QObject *parent)
+TSLanguage::TSLanguage(const QString &dataFolder, std::unique_ptr<FileAccess> files,
+                       std::shared_ptr<const Cp949Decoder> cp949, QObject *parent)
     : QObject(parent), m_languageFolder(QDir(dataFolder).filePath(QStringLiteral("Language"))),
-      m_files(createFileAccess())
+      m_files(std::move(files)), m_cp949(std::move(cp949))
 {
     setObjectName(QStringLiteral("SLanguage"));
 }
@@ -75,7 +75,7 @@ FileAccess::Contents::Status TSLanguage::read(ReadFile &file) const
     FileAccess::Contents contents = m_files->read(m_fileName, maxFileSize);
     file.texts.reset();
     if (contents.status == FileAccess::Contents::Status::Read)
-        file.texts = std::make_unique<IniFile>(std::move(contents.bytes));
+        file.texts = std::make_unique<IniFile>(std::move(contents.bytes), m_cp949);
     return contents.status;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "settings/FileAccess.h"
+#include "platform/Cp949Decoder.h"
+#include "platform/FileAccess.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -20,8 +21,10 @@ class TSLanguage : public QObject {
     Q_OBJECT
 public:
     // Language files are looked for in `dataFolder`/Language: beside the
-    // program, or in the installed data folder.
-    explicit TSLanguage(const QString &dataFolder, QObject *parent = nullptr);
+    // program, or in the installed data folder. They are read through
+    // `files`, their code page 949 through `cp949`.
+    TSLanguage(const QString &dataFolder, std::unique_ptr<FileAccess> files,
+               std::shared_ptr<const Cp949Decoder> cp949, QObject *parent = nullptr);
     ~TSLanguage() override;
 
     // A real language file is a few kB; a larger file than this is reported
@@ -64,6 +67,7 @@ private:
     QString m_languageFolder;
     QString m_fileName;
     std::unique_ptr<FileAccess> m_files;
+    std::shared_ptr<const Cp949Decoder> m_cp949;
     std::function<void(const QString &)> m_errorHandler;
     mutable std::map<QString, ReadFile> m_read;
 };

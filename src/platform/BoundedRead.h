@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/FileAccess.h"
+#include "platform/FileAccess.h"
 
 #include <algorithm>
 #include <optional>

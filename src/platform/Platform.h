@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Backend.h"
 #include "platform/Keyboard.h"
 #include "platform/Screen.h"
 #include "platform/SessionAutostart.h"
@@ -14,6 +15,9 @@
 
 // The operating-system services the program uses, from one backend.
 struct Platform {
+    // The backend that made it, for what is made on demand: the file layer,
+    // code page 949, the program file's path.
+    std::shared_ptr<const Backend> backend;
     std::unique_ptr<Keyboard> keyboard;
     std::unique_ptr<WindowChrome> windows;
     std::unique_ptr<Screen> screen;
@@ -25,10 +29,3 @@ struct Platform {
     std::unique_ptr<Shell> shell;
     std::unique_ptr<SystemLocale> locale;
 };
-
-// Defined once by the backend CMake builds. Needs the application object.
-std::unique_ptr<Platform> createPlatform();
-
-// What the toolkit must not find as it starts; call before the application
-// object is made. createPlatform finishes it.
-void prepareToolkit();

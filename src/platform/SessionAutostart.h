@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 // Starting the program with the user's desktop session, and the maker's own
@@ -14,8 +15,9 @@ public:
     virtual void writeAutoStartValue(bool on) = 0;
 
     // Makes the user's next desktop sessions start `programFile` (its full
-    // path, which may hold any character), or no longer start it. Throws
+    // path, which may hold any character), or no longer start it. Where the
+    // desktop shows the entry, it shows `icon` (the program's). Throws
     // std::runtime_error with the system's reason when it cannot; the
     // sessions then go on as before.
-    virtual void setStartsWithSession(bool on, const QString &programFile) = 0;
+    virtual void setStartsWithSession(bool on, const QString &programFile, const QIcon &icon) = 0;
 };

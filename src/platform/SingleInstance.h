@@ -4,8 +4,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 // One running instance per user, desktop session (on X11: display) and name:
 // a claim on the name that the system drops when the process ends, however it
 // ends, and a message channel to the holder of the name that only the same
@@ -38,7 +36,3 @@ signals:
     void messageReceived(const QByteArray &message);
 };
 
-// Defined once by the backend CMake builds. Works before the application
-// object exists. The program's command line may choose the desktop session.
-std::unique_ptr<SingleInstance> createSingleInstance(const QString &name, int argc,
-                                                     char *const *argv);

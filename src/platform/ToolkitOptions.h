@@ -1,8 +1,16 @@
 #pragma once
 
-#include "platform/DisplayCheck.h"
-
+#include <QByteArray>
 #include <QByteArrayView>
+
+#include <vector>
+
+// The command line as the toolkit gets it: a count and null-terminated
+// pointers, both alive as long as the application object.
+struct ToolkitCommandLine {
+    int argc = 0;
+    std::vector<char *> argv;
+};
 
 // Whether the argument is the toolkit's option of that name ("-platform"),
 // which it takes with one dash or two.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/AppStorage.h"
-#include "settings/FileAccess.h"
+#include "platform/FileAccess.h"
 #include "settings/XmlDocument.h"
 
 #include <QByteArray>

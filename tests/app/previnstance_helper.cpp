@@ -5,6 +5,7 @@
 // KELVO_HELPER_GATE set it waits for a line on standard input before the
 // guard, so that a test can let several starts go at the same moment.
 #include "app/PrevInstance.h"
+#include "platform/Backend.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -35,7 +36,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("KELVO_HELPER_GATE"))
         waitAtGate();
 
-    PrevInstance prevInstance;
+    const std::shared_ptr<Backend> backend = chooseBackend();
+    PrevInstance prevInstance(*backend);
     if (prevInstance.HandOverToRunningInstance(argc, argv))
         return 0;
 

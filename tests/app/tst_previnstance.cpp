@@ -32,6 +32,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtimeDir);
         env.insert("DISPLAY", testDisplay);
+        // Outside a Wayland session unless the test gives one.
+        env.remove("WAYLAND_DISPLAY");
         for (const QString &entry : environment)
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         m_process.setProcessEnvironment(env);
@@ -93,6 +95,16 @@ private:
         QCOMPARE((started).process().readAllStandardError(), QByteArray());                        \
     } while (false)
 
+// The socket of the Wayland session the test runs in, as a full path (the
+// starts get runtime folders of their own); empty outside one.
+QString waylandSocket()
+{
+    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (name.isEmpty() || name.startsWith('/'))
+        return name;
+    return qEnvironmentVariable("XDG_RUNTIME_DIR") + '/' + name;
+}
+
 QString lockIn(const QTemporaryDir &dir)
 {
     return dir.filePath("Kelvo LED " + testDisplay + ".lock");
@@ -118,6 +130,8 @@ private slots:
     void eachRuntimeFolderRunsOne();
     void eachDisplayRunsOne_data();
     void eachDisplayRunsOne();
+    void oneWaylandSessionRunsOne_data();
+    void oneWaylandSessionRunsOne();
     void deletedLockFileIsMadeAgain();
     void anotherUserRunsOneOfTheirOwn();
     void withoutALockEveryStartRuns();
@@ -327,6 +341,53 @@ void PrevInstanceTest::eachDisplayRunsOne()
     if (sameDisplay) {
         VERIFY_ENDS_SILENTLY(second);
         QVERIFY(first.waitForLine("received:" + arguments.first()));
+    } else {
+        QVERIFY(second.waitForLine("first"));
+        QVERIFY(second.endNormally());
+        QCOMPARE(first.lines(), QStringList{"first"});
+    }
+    QVERIFY(first.endNormally());
+}
+
+void PrevInstanceTest::oneWaylandSessionRunsOne_data()
+{
+    QTest::addColumn<Program>("program");
+    QTest::addColumn<QStringList>("environment"); // the second start's
+    QTest::addColumn<bool>("sameSession");
+
+    QTest::addRow("another X display") << Program::Helper << QStringList{"DISPLAY=:4243"} << true;
+    QTest::addRow("no X display") << Program::Helper << QStringList{"DISPLAY="} << true;
+    // It hands over before it would find its X display missing.
+    QTest::addRow("program, an X display nobody serves")
+        << Program::KelvoLed << QStringList{"DISPLAY=:4243"} << true;
+    const QFileInfo socket(waylandSocket());
+    QTest::addRow("the socket's path spelt otherwise")
+        << Program::Helper
+        << QStringList{"WAYLAND_DISPLAY=" + socket.path() + "/./" + socket.fileName()} << true;
+    // Without the compositor a start is an X11 one, on the same display.
+    QTest::addRow("outside the Wayland session")
+        << Program::Helper << QStringList{"WAYLAND_DISPLAY="} << false;
+}
+
+// In a Wayland session the compositor is the session: every start in it
+// finds the running instance, whatever X display it is given.
+void PrevInstanceTest::oneWaylandSessionRunsOne()
+{
+    QFETCH(Program, program);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, sameSession);
+    const QString socket = waylandSocket();
+    if (socket.isEmpty())
+        QSKIP("no Wayland session: its own test runs this in one");
+
+    QTemporaryDir dir;
+    const QString session = "WAYLAND_DISPLAY=" + socket;
+    Started first(Program::Helper, dir.path(), {}, {session});
+    QVERIFY(first.waitForLine("first"));
+    Started second(program, dir.path(), {"hello"}, QStringList{session} + environment);
+    if (sameSession) {
+        VERIFY_ENDS_SILENTLY(second);
+        QVERIFY(first.waitForLine("received:hello"));
     } else {
         QVERIFY(second.waitForLine("first"));
         QVERIFY(second.endNormally());

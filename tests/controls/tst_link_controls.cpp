@@ -113,7 +113,7 @@ private:
 void LinkControlsTest::initTestCase()
 {
     QVERIFY(m_browser.isValid());
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
     m_window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
     m_window->setObjectName(QStringLiteral("Window"));
     QPalette white = m_window->palette();

@@ -136,7 +136,7 @@ void AboutFormTest::init()
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Language")));
     for (const QString &name : {QStringLiteral("English.dat"), QStringLiteral("Korea.dat")})
         QVERIFY(QFile::copy(shippedLanguageFile(name), m_folder->filePath(QStringLiteral("Language/") + name)));
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
     m_mainForm = std::make_unique<TMainForm>(*m_platform, m_folder->path());
     m_mainForm->storage().setValue(QStringLiteral("Language"), QStringLiteral("English"));
 }
@@ -262,8 +262,9 @@ void AboutFormTest::shippedLanguageFiles()
              QStringLiteral("Support Kelvo Utility donating with PayPal"));
 
     // Korean gives back every text English changes.
-    const IniFile english = IniFile::read(shippedLanguageFile(QStringLiteral("English.dat")));
-    const IniFile korean = IniFile::read(shippedLanguageFile(QStringLiteral("Korea.dat")));
+    const std::shared_ptr<const Cp949Decoder> cp949 = chooseBackend()->createCp949Decoder();
+    const IniFile english = IniFile::read(shippedLanguageFile(QStringLiteral("English.dat")), cp949);
+    const IniFile korean = IniFile::read(shippedLanguageFile(QStringLiteral("Korea.dat")), cp949);
     const QString section = QStringLiteral("AboutForm");
     for (const QString &key : english.keyNames(section))
         QVERIFY2(!korean.value(section, key).isEmpty(), qPrintable(key));

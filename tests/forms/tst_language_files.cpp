@@ -141,7 +141,7 @@ void LanguageFilesTest::initTestCase()
     QApplication::setApplicationDisplayName("Kelvo LED");
     QApplication::setWindowIcon(MainFormArt::programIcon());
     substituteDesignFonts();
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
 }
 
 void LanguageFilesTest::cleanup()
@@ -198,7 +198,8 @@ void LanguageFilesTest::everyKeyNamesAComponentOfItsKind()
 {
     QFETCH(QString, file);
     QFETCH(QString, section);
-    const IniFile ini = IniFile::read(shipped(file.toLatin1().constData()));
+    const IniFile ini =
+        IniFile::read(shipped(file.toLatin1().constData()), chooseBackend()->createCp949Decoder());
     const QStringList keys = ini.keyNames(section);
     QVERIFY2(!keys.isEmpty(), "the section is missing");
 
@@ -263,8 +264,9 @@ void LanguageFilesTest::koreanAfterEnglishRestoresTheDesignTexts()
         QVERIFY2(!hangul, qPrintable(text));
     }
     // Every component English.dat gives another text than Korea.dat shows it.
-    const IniFile englishFile = IniFile::read(shipped("English.dat"));
-    const IniFile koreaFile = IniFile::read(shipped("Korea.dat"));
+    const std::shared_ptr<const Cp949Decoder> cp949 = chooseBackend()->createCp949Decoder();
+    const IniFile englishFile = IniFile::read(shipped("English.dat"), cp949);
+    const IniFile koreaFile = IniFile::read(shipped("Korea.dat"), cp949);
     for (const QString &key : englishFile.keyNames(section)) {
         if (englishFile.value(section, key) == koreaFile.value(section, key) || key == "FontName" ||
             key == "FontSize")

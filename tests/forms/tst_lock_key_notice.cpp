@@ -2,7 +2,7 @@
 // reason, in the language in force, and for a copy KDE Plasma does not grant
 // its interfaces, the menu entry that would.
 #include "forms/LockKeyNotice.h"
-#include "platform/ProgramPath.h"
+#include "platform/Backend.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -35,7 +35,7 @@ void LockKeyNoticeTest::eachReasonIsToldOnceInTheLanguageInForce_data()
     QTest::addColumn<QStringList>("mentions");
     const QString entry = QStringLiteral(
         "Exec=\"%1\"\nX-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_kwin_fake_input")
-                              .arg(programFilePath());
+                              .arg(chooseBackend()->programFilePath());
     QTest::addRow("no way, English") << LockControl::NotOffered << false
                                      << QStringList{"Num Lock", "no program"};
     QTest::addRow("no way, Korean") << LockControl::NotOffered << true
@@ -52,7 +52,7 @@ void LockKeyNoticeTest::eachReasonIsToldOnceInTheLanguageInForce()
     QFETCH(bool, korean);
     QFETCH(QStringList, mentions);
     QWidget parent;
-    LockKeyNotice notice;
+    LockKeyNotice notice(chooseBackend()->programFilePath());
     notice.tell(why, LockKey::Num, korean, &parent);
     QCOMPARE(notices(parent).size(), 1);
     const QString text = notices(parent).first()->text();
@@ -75,7 +75,7 @@ void LockKeyNoticeTest::eachReasonIsToldOnceInTheLanguageInForce()
 void LockKeyNoticeTest::aKeyThatCanBeSwitchedTellsNothing()
 {
     QWidget parent;
-    LockKeyNotice notice;
+    LockKeyNotice notice(chooseBackend()->programFilePath());
     notice.tell(LockControl::Available, LockKey::Caps, false, &parent);
     // At the start only the missing grant is worth a word.
     notice.tellAtStart(LockControl::NotOffered, false, &parent);

@@ -158,7 +158,7 @@ void MainFormTest::init()
 {
     XSession::resetLocks();
     m_folder = std::make_unique<QTemporaryDir>();
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
 }
 
 void MainFormTest::cleanup()

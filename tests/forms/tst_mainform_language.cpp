@@ -109,7 +109,7 @@ void MainFormLanguageTest::init()
     QVERIFY(QDir(m_folder->path()).mkdir("Language"));
     writeLanguageFile("English.dat", englishFile);
     writeLanguageFile("Korea.dat", koreaFile);
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
     setLocale("unset", "unset", "C");
 }
 

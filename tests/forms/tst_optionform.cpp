@@ -15,9 +15,7 @@
 #include "forms/frmMain.h"
 #include "forms/frmOption.h"
 #include "lang/IniFile.h"
-#include "platform/FileAccessBackend.h"
 #include "platform/Platform.h"
-#include "platform/ProgramPath.h"
 #include "platform/xdg/XdgAutostart.h"
 #include "settings/FormStorage.h"
 #include "settings/XmlFileStorage.h"
@@ -226,7 +224,7 @@ void OptionFormTest::init()
     QVERIFY(QDir(m_folder->path()).mkdir("Language"));
     for (const QString &name : shipped.entryList({"*.dat"}, QDir::Files))
         QVERIFY(QFile::copy(shipped.filePath(name), m_folder->filePath("Language/" + name)));
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
     m_form = std::make_unique<TMainForm>(*m_platform, m_folder->path());
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -290,7 +288,7 @@ void OptionFormTest::runOptionsCommandBy(const std::function<void()> &command,
 
 QVariant OptionFormTest::fromFile(const QString &name) const
 {
-    XmlFileStorage file(m_folder->path(), createFileAccess());
+    XmlFileStorage file(m_folder->path(), chooseBackend()->createFileAccess());
     FormStorage fresh(defaultStoredValues(), file);
     fresh.restoreSettings();
     return fresh.readValue(name);
@@ -518,7 +516,8 @@ void OptionFormTest::cancelChangesNothing()
     store().setValue("AutoStart", true);
     store().saveSettings();
     m_platform->autostart->writeAutoStartValue(true);
-    m_platform->autostart->setStartsWithSession(true, programFilePath());
+    m_platform->autostart->setStartsWithSession(true, m_platform->backend->programFilePath(),
+                                                m_form->windowIcon());
     const QByteArray file = contents(settingsFile());
     const QByteArray entry = contents(XdgAutostart::entryPath());
     const QByteArray maker = contents(makerSettings());
@@ -704,7 +703,8 @@ void OptionFormTest::autostartOnAndOff()
     QCOMPARE(fromFile("AutoStart"), QVariant(true));
     QCOMPARE(QSettings(makerSettings(), QSettings::IniFormat).value("AutoStart").toInt(), 1);
     const QByteArray entry = contents(m_config + "/autostart/VuderARI.desktop");
-    QVERIFY2(entry.contains("\nExec=\"" + programFilePath().toUtf8() + "\"\n"), entry.constData());
+    QVERIFY2(entry.contains("\nExec=\"" + m_platform->backend->programFilePath().toUtf8() + "\"\n"),
+             entry.constData());
 
     setAutostart(false);
     QCOMPARE(fromFile("AutoStart"), QVariant(false));
@@ -769,7 +769,8 @@ void OptionFormTest::autostartEntryFailureIsReported()
     store().setValue("Language", language);
     if (!on) {
         store().setValue("AutoStart", true);
-        m_platform->autostart->setStartsWithSession(true, programFilePath());
+        m_platform->autostart->setStartsWithSession(true, m_platform->backend->programFilePath(),
+                                                m_form->windowIcon());
     }
     const QString folder = m_config + "/autostart";
     if (fileInPlace) {
@@ -870,7 +871,8 @@ void OptionFormTest::languageFileReachesEveryControl()
     QFETCH(QString, language);
     QFETCH(QString, caption);
     store().setValue("Language", language);
-    const IniFile file = IniFile::read(m_folder->filePath("Language/" + language + ".dat"));
+    const IniFile file = IniFile::read(m_folder->filePath("Language/" + language + ".dat"),
+                                       m_platform->backend->createCp949Decoder());
     const QStringList windowKeys = {"Caption", "FontName", "FontSize"};
     const QStringList keys = file.keyNames(u"OptionForm");
     // Every control with a text of its own is named.

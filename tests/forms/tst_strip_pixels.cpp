@@ -71,7 +71,7 @@ void StripPixelsTest::init()
 {
     XSession::resetLocks();
     m_folder = std::make_unique<QTemporaryDir>();
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
 }
 
 void StripPixelsTest::cleanup()

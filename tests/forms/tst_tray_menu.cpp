@@ -144,7 +144,7 @@ void TrayMenuTest::init()
 {
     XSession::resetLocks();
     m_folder = std::make_unique<QTemporaryDir>();
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
 }
 
 void TrayMenuTest::cleanup()

@@ -193,7 +193,7 @@ void WaylandStripTest::initTestCase()
     QTest::qWait(1000);
     m_below = screenshot();
 
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
     m_form = std::make_unique<TMainForm>(*m_platform, m_folder.path());
     // As wide at every scale: the places over each window stay over it.
     m_fontSize = qRound(14 / m_form->devicePixelRatioF());

@@ -55,7 +55,7 @@ void XWaylandStripTest::initTestCase()
 {
     if (inWaylandSession())
         QVERIFY2(qEnvironmentVariableIsSet("KELVO_MUTTER_LOG"), "run in tools/wayland/mutter-session.sh");
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
     m_form = std::make_unique<TMainForm>(*m_platform, m_folder.path());
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));

@@ -4,6 +4,7 @@
 // conversion take every value.
 #include "lang/AsciiCase.h"
 #include "lang/IniFile.h"
+#include "platform/posix/IconvCp949Decoder.h"
 #include "lang/LanguageValue.h"
 #include "lang/WholeNumber.h"
 
@@ -64,7 +65,8 @@ void probe(const IniFile &file, const QString &section)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const IniFile file{bytes.toByteArray()};
+    static const auto cp949 = std::make_shared<const IconvCp949Decoder>();
+    const IniFile file{bytes.toByteArray(), cp949};
     for (const QString &section : {QString(), QStringLiteral("MainForm"), QStringLiteral("S"), firstHeader(bytes)})
         probe(file, section);
     return 0;

@@ -1,8 +1,21 @@
 // The language-file reader against tricky files, read as the Windows profile
 // reader reads them.
 #include "lang/IniFile.h"
+#include "platform/Backend.h"
 
 #include <QtTest>
+
+namespace {
+
+// Code page 949 as the program reads it: the system's.
+std::shared_ptr<const Cp949Decoder> systemCp949()
+{
+    static const std::shared_ptr<const Cp949Decoder> decoder =
+        chooseBackend()->createCp949Decoder();
+    return decoder;
+}
+
+} // namespace
 
 class IniFileTest : public QObject {
     Q_OBJECT
@@ -83,7 +96,7 @@ void IniFileTest::value()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    QCOMPARE(IniFile(file).value(section, key), expected);
+    QCOMPARE(IniFile(file, systemCp949()).value(section, key), expected);
 }
 
 void IniFileTest::keyNames_data()
@@ -107,7 +120,7 @@ void IniFileTest::keyNames()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
-    QCOMPARE(IniFile(file).keyNames(u"S"), expected);
+    QCOMPARE(IniFile(file, systemCp949()).keyNames(u"S"), expected);
 }
 
 void IniFileTest::longValueIsCutOnACharacter_data()
@@ -134,7 +147,7 @@ void IniFileTest::longValueIsCutOnACharacter()
 {
     QFETCH(QByteArray, value);
     QFETCH(QString, expected);
-    QCOMPARE(IniFile("[S]\nk=" + value + "\n").value(u"S", u"k"), expected);
+    QCOMPARE(IniFile("[S]\nk=" + value + "\n", systemCp949()).value(u"S", u"k"), expected);
 }
 
 void IniFileTest::keyListStopsAt16384Bytes()
@@ -144,7 +157,7 @@ void IniFileTest::keyListStopsAt16384Bytes()
     QByteArray file("[S]\n");
     for (int i = 0; i < 1000; ++i)
         file += QByteArray("k") + QByteArray::number(i).rightJustified(18, '0') + "=v\n";
-    const QStringList names = IniFile(file).keyNames(u"S");
+    const QStringList names = IniFile(file, systemCp949()).keyNames(u"S");
     QCOMPARE(names.size(), 820);
     QCOMPARE(names.at(818), QString("k000000000000000818"));
     QCOMPARE(names.last(), QString("k0"));
@@ -155,7 +168,7 @@ void IniFileTest::keyListStopsAt16384Bytes()
     for (int i = 0; i < 5461; ++i)
         korean += "k" + QByteArray::number(i % 10) + "=v\n";
     korean += "한=v\n";
-    const QStringList fitting = IniFile(korean).keyNames(u"S");
+    const QStringList fitting = IniFile(korean, systemCp949()).keyNames(u"S");
     QCOMPARE(fitting.size(), 5461);
     QCOMPARE(fitting.last(), QString("k0"));
 }
@@ -172,8 +185,10 @@ void IniFileTest::codePage949AndUtf8ReadAlike_data()
 void IniFileTest::codePage949AndUtf8ReadAlike()
 {
     QFETCH(QString, key);
-    const IniFile cp949 = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/korean-cp949.dat"));
-    const IniFile utf8 = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/korean-utf8.dat"));
+    const IniFile cp949 = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/korean-cp949.dat"),
+                                        systemCp949());
+    const IniFile utf8 = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/korean-utf8.dat"),
+                                       systemCp949());
     QVERIFY(!cp949.isUtf8());
     QVERIFY(utf8.isUtf8());
     QCOMPARE(cp949.keyNames(u"MainForm"), utf8.keyNames(u"MainForm"));
@@ -183,7 +198,8 @@ void IniFileTest::codePage949AndUtf8ReadAlike()
 
 void IniFileTest::missingFileHasNothing()
 {
-    const IniFile file = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/no-such-file.dat"));
+    const IniFile file = IniFile::read(QStringLiteral(KELVO_TEST_DATA "/no-such-file.dat"),
+                                       systemCp949());
     QVERIFY(file.keyNames(u"MainForm").isEmpty());
     QCOMPARE(file.value(u"MainForm", u"Caption"), QString());
 }

@@ -8,6 +8,7 @@
 #include "lang/Hint.h"
 #include "lang/TSLanguage.h"
 #include "lang/WholeNumber.h"
+#include "platform/Backend.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -204,7 +205,9 @@ void TranslatorTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Language")));
-    m_translator = std::make_unique<TSLanguage>(m_folder->path());
+    const std::shared_ptr<Backend> backend = chooseBackend();
+    m_translator = std::make_unique<TSLanguage>(m_folder->path(), backend->createFileAccess(),
+                                                backend->createCp949Decoder());
     m_reports.clear();
     m_translator->setErrorHandler([this](const QString &message) { m_reports << message; });
     m_form = std::make_unique<TestForm>();

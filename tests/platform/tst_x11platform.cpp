@@ -4,7 +4,6 @@
 #include "XSession.h"
 
 #include "platform/Platform.h"
-#include "platform/ProgramPath.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,7 +30,7 @@ private slots:
 
 void X11PlatformTest::createsEveryService()
 {
-    const std::unique_ptr<Platform> platform = createPlatform();
+    const std::unique_ptr<Platform> platform = chooseBackend()->createPlatform();
     QVERIFY(platform->keyboard);
     QVERIFY(platform->windows);
     QVERIFY(platform->screen);
@@ -50,7 +49,7 @@ void X11PlatformTest::primaryScreenIsTheWholeScreen()
     QVERIFY(match.hasMatch());
     const QSize expected(match.captured(1).toInt(), match.captured(2).toInt());
 
-    const std::unique_ptr<Platform> platform = createPlatform();
+    const std::unique_ptr<Platform> platform = chooseBackend()->createPlatform();
     QCOMPARE(platform->screen->primaryScreenGeometry(), QRect(QPoint(0, 0), expected));
     // No panel on this display: the work area is the whole screen.
     QCOMPARE(platform->screen->primaryWorkArea(), QRect(QPoint(0, 0), expected));
@@ -82,7 +81,7 @@ void X11PlatformTest::barTheWindowManagerDoesNotListReserves()
     };
     if (barFirst)
         showBar();
-    const std::unique_ptr<Platform> platform = createPlatform();
+    const std::unique_ptr<Platform> platform = chooseBackend()->createPlatform();
     const QRect whole = platform->screen->primaryScreenGeometry();
     int told = 0;
     platform->screen->watchChanges([&told] { ++told; });
@@ -104,13 +103,13 @@ void X11PlatformTest::programPathIsThisProgram()
 {
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     QCOMPARE(pathBeforeApplication, self);
-    QCOMPARE(programFilePath(), self);
-    QCOMPARE(programFolder(), QFileInfo(self).absolutePath());
+    QCOMPARE(chooseBackend()->programFilePath(), self);
+    QCOMPARE(chooseBackend()->programFolder(), QFileInfo(self).absolutePath());
 }
 
 int main(int argc, char **argv)
 {
-    pathBeforeApplication = programFilePath();
+    pathBeforeApplication = chooseBackend()->programFilePath();
     QGuiApplication app(argc, argv);
     X11PlatformTest test;
     return QTest::qExec(&test, argc, argv);

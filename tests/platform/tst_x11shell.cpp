@@ -23,7 +23,7 @@ private:
 void X11ShellTest::initTestCase()
 {
     QVERIFY(m_browser.isValid());
-    m_platform = createPlatform();
+    m_platform = chooseBackend()->createPlatform();
     QVERIFY(m_platform->shell);
 }
 

@@ -125,7 +125,7 @@ void XdgAutostartTest::entryStartsExactlyTheProgram()
     const QString record = m_home->filePath(QStringLiteral("started-as"));
     writeRecordingProgram(program, record);
 
-    m_autostart.setStartsWithSession(true, program);
+    m_autostart.setStartsWithSession(true, program, QGuiApplication::windowIcon());
 
     const QString entry = configHome() + QStringLiteral("/autostart/VuderARI.desktop");
     QCOMPARE(XdgAutostart::entryPath(), entry);
@@ -189,10 +189,12 @@ void XdgAutostartTest::offRemovesEntryAndIcon()
         QFile file(dataHome.filePath(usersFile));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    m_autostart.setStartsWithSession(true, QStringLiteral("/usr/bin/kelvo-led"));
+    m_autostart.setStartsWithSession(true, QStringLiteral("/usr/bin/kelvo-led"),
+                                     QGuiApplication::windowIcon());
     QVERIFY(QFile::exists(XdgAutostart::entryPath()));
     QVERIFY(QFile::exists(XdgAutostart::iconPath()));
-    m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"));
+    m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"),
+                                     QGuiApplication::windowIcon());
     QVERIFY(!QFile::exists(XdgAutostart::entryPath()));
     QVERIFY(!QFile::exists(XdgAutostart::iconPath()));
     // The folders the program made are gone down to the user's file; the data
@@ -205,7 +207,8 @@ void XdgAutostartTest::offRemovesEntryAndIcon()
     if (!goneFolder.isEmpty())
         QVERIFY2(!QFileInfo::exists(dataHome.filePath(goneFolder)), qPrintable(goneFolder));
     // Off when already off is no failure.
-    m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"));
+    m_autostart.setStartsWithSession(false, QStringLiteral("/usr/bin/kelvo-led"),
+                                     QGuiApplication::windowIcon());
 }
 
 void XdgAutostartTest::configHomeNotAbsoluteFallsBackToHome_data()
@@ -231,7 +234,8 @@ void XdgAutostartTest::configHomeNotAbsoluteFallsBackToHome()
     } back{before};
 
     m_autostart.writeAutoStartValue(true);
-    m_autostart.setStartsWithSession(true, QStringLiteral("/usr/bin/kelvo-led"));
+    m_autostart.setStartsWithSession(true, QStringLiteral("/usr/bin/kelvo-led"),
+                                     QGuiApplication::windowIcon());
 
     const QString fallback = m_home->path() + QStringLiteral("/.config");
     QCOMPARE(XdgAutostart::entryPath(), fallback + QStringLiteral("/autostart/VuderARI.desktop"));
@@ -263,7 +267,7 @@ void XdgAutostartTest::unwritableAutostartFolderFails()
     const QString folder = configHome() + QStringLiteral("/autostart");
     const QString program = QStringLiteral("/usr/bin/kelvo-led");
     if (entryThere)
-        m_autostart.setStartsWithSession(true, program);
+        m_autostart.setStartsWithSession(true, program, QGuiApplication::windowIcon());
     const QByteArray entryBefore = contents(XdgAutostart::entryPath());
     if (fileInPlace) {
         QVERIFY(QDir().mkpath(configHome()));
@@ -285,7 +289,7 @@ void XdgAutostartTest::unwritableAutostartFolderFails()
 
     const auto failure = [&](bool on) {
         try {
-            m_autostart.setStartsWithSession(on, program);
+            m_autostart.setStartsWithSession(on, program, QGuiApplication::windowIcon());
         } catch (const std::runtime_error &error) {
             return QString::fromUtf8(error.what());
         }

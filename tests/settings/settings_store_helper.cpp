@@ -3,7 +3,7 @@
 //   settings_store_helper save FOLDER FONT   restore, set FontName, save, end
 //   settings_store_helper loop FOLDER        save again and again until killed
 // Prints "error: ..." for every error the store reports.
-#include "platform/FileAccessBackend.h"
+#include "platform/Backend.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "usage: settings_store_helper save|loop FOLDER [FONT]" << Qt::endl;
         return 2;
     }
-    XmlFileStorage storage(arguments.at(2), createFileAccess());
+    XmlFileStorage storage(arguments.at(2), chooseBackend()->createFileAccess());
     FormStorage store(defaultStoredValues(), storage);
     store.setErrorHandler(report);
     store.formShown();

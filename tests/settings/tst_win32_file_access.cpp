@@ -1,6 +1,7 @@
 // The settings file through the Windows file layer, run under Wine (or on
-// Windows): saves, reads, leftovers of killed saves and the ANSI code page.
-#include "platform/FileAccessBackend.h"
+// Windows): saves, reads, leftovers of killed saves, code page 949 and the
+// ANSI code page.
+#include "platform/Backend.h"
 #include "settings/XmlFileStorage.h"
 
 #include <QtTest>
@@ -33,7 +34,7 @@ private slots:
     void renameNeverReplaces();
     void leftoversAreRemovedButNotARunningSave();
     void settingsRoundTripInAFolderWithKoreanLettersAndBlanks();
-    void legacyBytesReadInTheAnsiCodePage();
+    void legacyBytesReadInCodePage949();
     void textsWrittenInTheAnsiCodePage_data();
     void textsWrittenInTheAnsiCodePage();
 
@@ -52,7 +53,7 @@ void Win32FileAccessTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_files = createFileAccess();
+    m_files = chooseBackend()->createFileAccess();
 }
 
 void Win32FileAccessTest::savedFileReplacesTheOldOneAndLeavesNothingBeside()
@@ -130,24 +131,24 @@ void Win32FileAccessTest::settingsRoundTripInAFolderWithKoreanLettersAndBlanks()
     const QString folder = path(QStringLiteral("켈보 설정 폴더"));
     QVERIFY(QDir().mkpath(folder));
     {
-        XmlFileStorage storage(folder, createFileAccess());
+        XmlFileStorage storage(folder, chooseBackend()->createFileAccess());
         storage.writeString(QStringLiteral("KelvoLDE\\FontName"), QStringLiteral("굴림 체"));
         storage.writeInteger(QStringLiteral("KelvoLDE\\AlignType"), 7);
         QVERIFY(!storage.isReadOnly());
     }
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/VuderAri.xml")));
-    XmlFileStorage again(folder, createFileAccess());
+    XmlFileStorage again(folder, chooseBackend()->createFileAccess());
     QCOMPARE(again.readString(QStringLiteral("KelvoLDE\\FontName"), QString()),
              QStringLiteral("굴림 체"));
     QCOMPARE(again.readInteger(QStringLiteral("KelvoLDE\\AlignType"), 0), 7);
 }
 
-void Win32FileAccessTest::legacyBytesReadInTheAnsiCodePage()
+void Win32FileAccessTest::legacyBytesReadInCodePage949()
 {
     // Wine takes the ANSI code page from the Unix locale: this test runs
-    // with a Korean one, as a Korean Windows has code page 949.
-    if (::GetACP() != 949)
-        QSKIP("the system's ANSI code page is not 949 (Korean)");
+    // with a Korean one, as a Korean Windows has code page 949, and with a
+    // Western one, where the ANSI code page would read these bytes as "±¼¸²".
+    qInfo("ANSI code page %u", ::GetACP());
     QCOMPARE(m_files->fromLegacyCodePage("\xB1\xBC\xB8\xB2"), QStringLiteral("굴림"));
     QCOMPARE(m_files->fromLegacyCodePage("Arial"), QStringLiteral("Arial"));
 
@@ -156,7 +157,7 @@ void Win32FileAccessTest::legacyBytesReadInTheAnsiCodePage()
     writeFile(folder + QStringLiteral("/VuderAri.xml"),
               "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration><KelvoLDE>"
               "<FontName>\xB1\xBC\xB8\xB2</FontName></KelvoLDE></Configuration>\r\n");
-    XmlFileStorage storage(folder, createFileAccess());
+    XmlFileStorage storage(folder, chooseBackend()->createFileAccess());
     QCOMPARE(storage.readString(QStringLiteral("KelvoLDE\\FontName"), QString()),
              QStringLiteral("굴림"));
 }
@@ -195,12 +196,12 @@ void Win32FileAccessTest::textsWrittenInTheAnsiCodePage()
         writeFile(file, "<Configuration><KelvoLDE><FontName>" + stored
                             + "</FontName></KelvoLDE></Configuration>\r\n");
     {
-        XmlFileStorage storage(folder, createFileAccess());
+        XmlFileStorage storage(folder, chooseBackend()->createFileAccess());
         storage.writeString(QStringLiteral("KelvoLDE\\FontName"), value);
     }
     const QByteArray contents = contentsOf(file);
     QVERIFY2(contents.contains("<FontName>" + written + "</FontName>"), contents.constData());
-    XmlFileStorage again(folder, createFileAccess());
+    XmlFileStorage again(folder, chooseBackend()->createFileAccess());
     QCOMPARE(again.readString(QStringLiteral("KelvoLDE\\FontName"), QString()), value);
 }
 

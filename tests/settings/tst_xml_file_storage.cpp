@@ -1,9 +1,8 @@
 // The settings store over its configuration file, with real files: what it
 // reads from hand-edited files, the exact bytes it writes, and that it never
 // loses a file it could not read or was not allowed to write.
-#include "platform/FileAccessBackend.h"
+#include "platform/Backend.h"
 #include "settings/AppStorage.h"
-#include "settings/FileAccess.h"
 #include "settings/FormStorage.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
@@ -62,7 +61,7 @@ constexpr QFile::Permissions folderWorldWritableMode =
 class StoreRun {
 public:
     explicit StoreRun(const QString &folder)
-        : m_storage(std::make_unique<XmlFileStorage>(folder, createFileAccess())),
+        : m_storage(std::make_unique<XmlFileStorage>(folder, chooseBackend()->createFileAccess())),
           m_store(defaultStoredValues(), *m_storage)
     {
         m_store.setErrorHandler(
@@ -112,7 +111,7 @@ public:
 
 private:
     QList<QByteArray> &m_saves;
-    std::unique_ptr<FileAccess> m_files = createFileAccess();
+    std::unique_ptr<FileAccess> m_files = chooseBackend()->createFileAccess();
 };
 
 using Settings = QList<std::pair<QString, QVariant>>;
@@ -374,7 +373,7 @@ void XmlFileStorageTest::savedFiles()
 
 void XmlFileStorageTest::everyWriteRewritesTheFileAndNothingReloads()
 {
-    auto storage = std::make_unique<XmlFileStorage>(folder(), createFileAccess());
+    auto storage = std::make_unique<XmlFileStorage>(folder(), chooseBackend()->createFileAccess());
     QVERIFY(!QFile::exists(file()));
     storage->writeInteger(QStringLiteral("KelvoLDE\\AlignType"), 5);
     QVERIFY(contents(file()).contains("<AlignType>5</AlignType>\r\n"));

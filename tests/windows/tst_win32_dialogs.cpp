@@ -43,7 +43,7 @@ void Win32DialogsTest::fixedFrame()
     QFETCH(MakeDialog, make);
     QFETCH(QSize, clientSize);
     QTemporaryDir folder;
-    const std::unique_ptr<Platform> platform = createPlatform();
+    const std::unique_ptr<Platform> platform = chooseBackend()->createPlatform();
     TMainForm main(*platform, folder.path());
     main.storage().setValue(QStringLiteral("Language"), QStringLiteral("English"));
     const std::unique_ptr<QDialog> dialog = make(main);

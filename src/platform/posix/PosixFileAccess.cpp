@@ -1,7 +1,6 @@
 #include "platform/posix/PosixFileAccess.h"
 
 #include "platform/BoundedRead.h"
-#include "platform/FileAccessBackend.h"
 #include "platform/posix/UniqueFd.h"
 
 #include <QDir>
@@ -10,14 +9,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -185,31 +181,32 @@ FileAccess::Contents PosixFileAccess::read(const QString &path, qint64 maxSize)
 {
     const QByteArray file = QFile::encodeName(path);
     Contents contents;
-    struct stat info {};
-    if (::stat(file.constData(), &info) != 0) {
-        if (errno != ENOENT)
-            contents = {Contents::Status::Failed, {}, systemError(errno), false};
-        return contents;
-    }
-    contents.noWriteBit = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    if (!S_ISREG(info.st_mode)) {
-        contents.status = Contents::Status::NotRegular;
-        contents.detail = kindOf(info.st_mode);
-        return contents;
-    }
-    // Not blocking, and checked again once open: the file may have been
-    // swapped for a named pipe in between.
-    const UniqueFd fd(::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    const auto failed = [&contents] {
         contents.status = Contents::Status::Failed;
         contents.detail = systemError(errno);
         return contents;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    };
+    // Something that is no regular file is reported as what it is.
+    const auto regular = [&contents](const struct stat &info) {
+        if (S_ISREG(info.st_mode))
+            return true;
         contents.status = Contents::Status::NotRegular;
         contents.detail = kindOf(info.st_mode);
+        return false;
+    };
+    struct stat info {};
+    if (::stat(file.constData(), &info) != 0)
+        return errno == ENOENT ? contents : failed();
+    contents.noWriteBit = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (!regular(info))
         return contents;
-    }
+    // Not blocking, and checked again once open: the file may have been
+    // swapped for a named pipe in between.
+    const UniqueFd fd(::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+        return failed();
+    if (!regular(info))
+        return contents;
     const auto readSome = [&fd](char *buffer, qsizetype room,
                                 QString &why) -> std::optional<qsizetype> {
         for (;;) {
@@ -263,35 +260,10 @@ void PosixFileAccess::removeLeftovers(const QString &path)
 
 QString PosixFileAccess::fromLegacyCodePage(QByteArrayView bytes) const
 {
-    const iconv_t converter = ::iconv_open("UTF-8", "CP949");
-    if (converter == iconv_t(-1))
-        return QString::fromUtf8(bytes);
-    QByteArray utf8;
-    char *in = const_cast<char *>(bytes.data());
-    size_t inLeft = size_t(bytes.size());
-    char buffer[1024];
-    while (inLeft > 0) {
-        char *out = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t result = ::iconv(converter, &in, &inLeft, &out, &outLeft);
-        utf8.append(buffer, out - buffer);
-        if (result == size_t(-1) && errno != E2BIG) {
-            // A byte that starts no character of the code page.
-            utf8.append("\xEF\xBF\xBD");
-            ++in;
-            --inLeft;
-        }
-    }
-    ::iconv_close(converter);
-    return QString::fromUtf8(utf8);
+    return m_cp949.decode(bytes);
 }
 
 QByteArray PosixFileAccess::toNarrow(const QString &text) const
 {
     return text.toUtf8();
-}
-
-std::unique_ptr<FileAccess> createFileAccess()
-{
-    return std::make_unique<PosixFileAccess>();
 }

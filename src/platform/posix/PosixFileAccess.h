@@ -1,6 +1,7 @@
 #pragma once
 
-#include "settings/FileAccess.h"
+#include "platform/FileAccess.h"
+#include "platform/posix/IconvCp949Decoder.h"
 
 // The settings file on POSIX. A save writes "<file>.saving-XXXXXX" beside the
 // file, holding an flock() on it until it is renamed over the file; such a
@@ -16,4 +17,7 @@ public:
     void removeLeftovers(const QString &path) override;
     QString fromLegacyCodePage(QByteArrayView bytes) const override;
     QByteArray toNarrow(const QString &text) const override;
+
+private:
+    IconvCp949Decoder m_cp949;
 };

@@ -16,7 +16,8 @@ void Win32Autostart::writeAutoStartValue(bool on)
         throw std::runtime_error("Failed to set data for 'AutoStart'");
 }
 
-void Win32Autostart::setStartsWithSession(bool on, const QString &programFile)
+// The Run entry names no icon: the shell shows the program file's own.
+void Win32Autostart::setStartsWithSession(bool on, const QString &programFile, const QIcon &)
 {
     QSettings run(QString::fromLatin1(runKey), QSettings::NativeFormat);
     if (on)

@@ -13,7 +13,7 @@ public:
     static constexpr const char *runValue = "VuderARI";
 
     void writeAutoStartValue(bool on) override;
-    void setStartsWithSession(bool on, const QString &programFile) override;
+    void setStartsWithSession(bool on, const QString &programFile, const QIcon &icon) override;
 
     // What the Run value holds: the path in quotes, so that the shell does
     // not cut a path with blanks at the first one.

@@ -1,7 +1,6 @@
 #include "platform/win32/Win32FileAccess.h"
 
 #include "platform/BoundedRead.h"
-#include "platform/FileAccessBackend.h"
 #include "platform/win32/WinHandle.h"
 
 #include <QDir>
@@ -223,14 +222,11 @@ void Win32FileAccess::removeLeftovers(const QString &path)
     }
 }
 
+// Code page 949 whatever the machine's ANSI code page: the files come from
+// the Korean program.
 QString Win32FileAccess::fromLegacyCodePage(QByteArrayView bytes) const
 {
-    if (bytes.isEmpty())
-        return {};
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    std::wstring text(std::size_t(std::max(length, 0)), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), text.data(), length);
-    return QString::fromStdWString(text);
+    return m_cp949.decode(bytes);
 }
 
 QByteArray Win32FileAccess::toNarrow(const QString &text) const
@@ -244,9 +240,4 @@ QByteArray Win32FileAccess::toNarrow(const QString &text) const
     ::WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), bytes.data(), length, nullptr,
                           nullptr);
     return bytes;
-}
-
-std::unique_ptr<FileAccess> createFileAccess()
-{
-    return std::make_unique<Win32FileAccess>();
 }

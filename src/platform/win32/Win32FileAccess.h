@@ -1,6 +1,7 @@
 #pragma once
 
-#include "settings/FileAccess.h"
+#include "platform/FileAccess.h"
+#include "platform/win32/Win32Cp949Decoder.h"
 
 // The settings file on Windows. A save writes "<file>.saving-XXXXXX" beside
 // the file, opened for nobody else, and renames it over the file through the
@@ -14,7 +15,9 @@ public:
     void save(const QString &path, QByteArrayView bytes) override;
     std::optional<QString> rename(const QString &path, const QString &newPath) override;
     void removeLeftovers(const QString &path) override;
-    // In the system's ANSI code page, as the Windows program wrote them.
     QString fromLegacyCodePage(QByteArrayView bytes) const override;
     QByteArray toNarrow(const QString &text) const override;
+
+private:
+    Win32Cp949Decoder m_cp949;
 };

@@ -204,8 +204,3 @@ void Win32SingleInstance::send(const QByteArray &message)
     ::WriteFile(pipe.get(), frame.constData(), DWORD(frame.size()), &written, nullptr);
 }
 
-// The session is the process's own, whatever the command line says.
-std::unique_ptr<SingleInstance> createSingleInstance(const QString &name, int, char *const *)
-{
-    return std::make_unique<Win32SingleInstance>(name);
-}

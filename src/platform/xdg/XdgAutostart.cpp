@@ -6,11 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QSaveFile>
 #include <QSettings>
-#include <QWindow>
 
 #include <optional>
 #include <stdexcept>
@@ -39,21 +37,9 @@ std::optional<QString> writeAtomically(const QString &path, const QByteArray &co
     return file.errorString();
 }
 
-// The program's icon: the application's, or else that of its first window
-// with one (the program gives it to its main window only).
-QIcon programIcon()
-{
-    QIcon icon = QGuiApplication::windowIcon();
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (auto window = windows.begin(); icon.isNull() && window != windows.end(); ++window)
-        icon = (*window)->icon();
-    return icon;
-}
-
 // The program's icon as a picture file the entry can name; false when there is none.
-bool writeIcon(const QString &path)
+bool writeIcon(const QString &path, const QIcon &icon)
 {
-    const QIcon icon = programIcon();
     if (icon.isNull())
         return false;
     QByteArray png;
@@ -124,7 +110,8 @@ void XdgAutostart::writeAutoStartValue(bool on)
         throw std::runtime_error("Failed to set data for 'AutoStart'");
 }
 
-void XdgAutostart::setStartsWithSession(bool on, const QString &programFile)
+void XdgAutostart::setStartsWithSession(bool on, const QString &programFile,
+                                        const QIcon &programIcon)
 {
     if (!on) {
         QFile entry(entryPath());
@@ -136,7 +123,7 @@ void XdgAutostart::setStartsWithSession(bool on, const QString &programFile)
         return;
     }
     const QString icon = iconPath();
-    const bool iconWritten = writeIcon(icon);
+    const bool iconWritten = writeIcon(icon, programIcon);
     if (const std::optional<QString> failure = writeAtomically(
             entryPath(), entryContent(programFile, iconWritten ? icon : QString()))) {
         // Unless an older entry still names it.

@@ -11,7 +11,7 @@
 class XdgAutostart : public SessionAutostart {
 public:
     void writeAutoStartValue(bool on) override;
-    void setStartsWithSession(bool on, const QString &programFile) override;
+    void setStartsWithSession(bool on, const QString &programFile, const QIcon &icon) override;
 
     // $XDG_CONFIG_HOME/autostart/VuderARI.desktop, or under ~/.config when
     // the variable is unset or not an absolute path.

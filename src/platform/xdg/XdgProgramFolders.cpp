@@ -1,4 +1,4 @@
-#include "platform/ProgramPath.h"
+#include "platform/xdg/XdgProgramFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,9 +76,8 @@ QString userSettingsFolder()
 
 } // namespace
 
-ProgramFolders programFolders()
+ProgramFolders xdgProgramFolders(const QString &program)
 {
-    const QString program = programFolder();
     if (program.isEmpty() || (userMayWrite(program) && !installedUnderPrefix(program)))
         return {program, program};
     const QString settings = userSettingsFolder();

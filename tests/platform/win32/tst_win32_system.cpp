@@ -67,17 +67,17 @@ void Win32SystemTest::autostartValuesAreWrittenAndRemoved()
     const QString program = QStringLiteral("C:/Program Files/켈보 LED/kelvo-led.exe");
 
     autostart.writeAutoStartValue(true);
-    autostart.setStartsWithSession(true, program);
+    autostart.setStartsWithSession(true, program, QIcon());
     QCOMPARE(dwordValue(makerKey, L"AutoStart"), std::optional<DWORD>(1));
     QCOMPARE(stringValue(runKey, L"VuderARI"),
              std::optional<QString>(QStringLiteral("\"C:\\Program Files\\켈보 LED\\kelvo-led.exe\"")));
 
     autostart.writeAutoStartValue(false);
-    autostart.setStartsWithSession(false, program);
+    autostart.setStartsWithSession(false, program, QIcon());
     QCOMPARE(dwordValue(makerKey, L"AutoStart"), std::optional<DWORD>(0));
     QCOMPARE(stringValue(runKey, L"VuderARI"), std::nullopt);
     // Removing what is not there is no failure.
-    autostart.setStartsWithSession(false, program);
+    autostart.setStartsWithSession(false, program, QIcon());
 }
 
 void Win32SystemTest::secondClaimIsRefusedAndHandsItsArgumentOver()

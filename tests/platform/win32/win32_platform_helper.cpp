@@ -3,8 +3,7 @@
 //   win32_platform_helper claim NAME ARG  claims NAME; prints "held" (and
 //       then the messages it receives, one a line, until its input closes) or
 //       "taken" after handing ARG to the holder
-#include "platform/ProgramPath.h"
-#include "platform/SingleInstance.h"
+#include "platform/Backend.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -27,14 +26,14 @@ int main(int argc, char **argv)
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("path")) {
-        say(programFilePath());
+        say(chooseBackend()->programFilePath());
         return 0;
     }
     if (mode != QLatin1String("claim") || argc < 4)
         return 2;
     // Before the application object, as at program entry.
     const std::unique_ptr<SingleInstance> instance =
-        createSingleInstance(QString::fromLocal8Bit(argv[2]), argc, argv);
+        chooseBackend()->createSingleInstance(QString::fromLocal8Bit(argv[2]), argc, argv);
     const SingleInstance::Claim claim = instance->claim();
     if (claim != SingleInstance::Claim::Held) {
         if (claim == SingleInstance::Claim::TakenByOther)

@@ -1,4 +1,4 @@
-#include "platform/TerminationRequests.h"
+#include "platform/win32/Win32TerminationRequests.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -9,8 +9,8 @@
 
 // The session's end reaches a program with windows as WM_ENDSESSION, and one
 // with a console (started from a command prompt) also as a console event.
-struct TerminationRequests::Channel : QAbstractNativeEventFilter {
-    explicit Channel(TerminationRequests &owner) : owner(owner)
+struct Win32TerminationRequests::Channel : QAbstractNativeEventFilter {
+    explicit Channel(Win32TerminationRequests &owner) : owner(owner)
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
         current = &owner;
@@ -41,19 +41,19 @@ struct TerminationRequests::Channel : QAbstractNativeEventFilter {
     // On a thread of the system's: hand the request to the event loop.
     static BOOL WINAPI consoleEvent(DWORD)
     {
-        if (TerminationRequests *target = current.load())
+        if (Win32TerminationRequests *target = current.load())
             QMetaObject::invokeMethod(target, &TerminationRequests::requested, Qt::QueuedConnection);
         return TRUE;
     }
 
-    TerminationRequests &owner;
+    Win32TerminationRequests &owner;
     bool ended = false;
-    static inline std::atomic<TerminationRequests *> current = nullptr;
+    static inline std::atomic<Win32TerminationRequests *> current = nullptr;
 };
 
-TerminationRequests::TerminationRequests(QObject *parent)
-    : QObject(parent), m_channel(std::make_unique<Channel>(*this))
+Win32TerminationRequests::Win32TerminationRequests(QObject *parent)
+    : TerminationRequests(parent), m_channel(std::make_unique<Channel>(*this))
 {
 }
 
-TerminationRequests::~TerminationRequests() = default;
+Win32TerminationRequests::~Win32TerminationRequests() = default;

@@ -1,5 +1,4 @@
-// The conversion through iconv, for the core's Cp949Decoder.
-#include "lang/Cp949Decoder.h"
+#include "platform/posix/IconvCp949Decoder.h"
 
 #include <QChar>
 
@@ -18,17 +17,23 @@ const iconv_t failed = reinterpret_cast<iconv_t>(-1);
 
 } // namespace
 
-Cp949Decoder::Cp949Decoder() : m_converter(iconv_open("UTF-16LE", "CP949")) {}
+IconvCp949Decoder::IconvCp949Decoder() = default;
 
-Cp949Decoder::~Cp949Decoder()
+IconvCp949Decoder::~IconvCp949Decoder()
 {
-    if (handle(m_converter) != failed)
-        iconv_close(handle(m_converter));
+    if (m_converter && handle(*m_converter) != failed)
+        iconv_close(handle(*m_converter));
 }
 
-QString Cp949Decoder::decode(QByteArrayView bytes)
+// The converter keeps no state from one call to the next: it is reset first.
+QString IconvCp949Decoder::decode(QByteArrayView bytes) const
 {
-    if (handle(m_converter) == failed)
+    if (bytes.isEmpty())
+        return {};
+    if (!m_converter)
+        m_converter = iconv_open("UTF-16LE", "CP949");
+    const iconv_t converter = handle(*m_converter);
+    if (converter == failed)
         return QString::fromLatin1(bytes);
     // Every byte gives at most one UTF-16 unit.
     QString text(bytes.size(), Qt::Uninitialized);
@@ -36,9 +41,9 @@ QString Cp949Decoder::decode(QByteArrayView bytes)
     size_t inLeft = size_t(bytes.size());
     char *out = reinterpret_cast<char *>(text.data());
     size_t outLeft = size_t(text.size()) * sizeof(QChar);
-    iconv(handle(m_converter), nullptr, nullptr, nullptr, nullptr);
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
     while (inLeft > 0) {
-        if (iconv(handle(m_converter), &in, &inLeft, &out, &outLeft) != size_t(-1))
+        if (iconv(converter, &in, &inLeft, &out, &outLeft) != size_t(-1))
             break;
         if (errno == E2BIG || outLeft < sizeof(QChar))
             break;
@@ -49,7 +54,7 @@ QString Cp949Decoder::decode(QByteArrayView bytes)
         outLeft -= sizeof replacement;
         ++in;
         --inLeft;
-        iconv(handle(m_converter), nullptr, nullptr, nullptr, nullptr);
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     text.truncate(qsizetype(out - reinterpret_cast<char *>(text.data())) / qsizetype(sizeof(QChar)));
     return text;

@@ -1,4 +1,4 @@
-#include "platform/TerminationRequests.h"
+#include "platform/posix/PosixTerminationRequests.h"
 
 #include <QSocketNotifier>
 
@@ -23,7 +23,7 @@ void onSignal(int)
 } // namespace
 
 // A self-pipe: the handler may only write a byte, the event loop does the rest.
-struct TerminationRequests::Channel {
+struct PosixTerminationRequests::Channel {
     int readFd = -1;
     int writeFd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
@@ -41,8 +41,8 @@ struct TerminationRequests::Channel {
     }
 };
 
-TerminationRequests::TerminationRequests(QObject *parent)
-    : QObject(parent), m_channel(std::make_unique<Channel>())
+PosixTerminationRequests::PosixTerminationRequests(QObject *parent)
+    : TerminationRequests(parent), m_channel(std::make_unique<Channel>())
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -65,4 +65,4 @@ TerminationRequests::TerminationRequests(QObject *parent)
         sigaction(sig, &action, nullptr);
 }
 
-TerminationRequests::~TerminationRequests() = default;
+PosixTerminationRequests::~PosixTerminationRequests() = default;

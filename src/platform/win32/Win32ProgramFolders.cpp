@@ -1,4 +1,4 @@
-#include "platform/ProgramPath.h"
+#include "platform/win32/Win32Backend.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 
 // From the system, in UTF-16, so that folders with any letters work and it
 // works before the application object exists.
-QString programFilePath()
+QString Win32Backend::programFilePath() const
 {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
@@ -24,12 +24,6 @@ QString programFilePath()
             return {};
         buffer.resize(buffer.size() * 2);
     }
-}
-
-QString programFolder()
-{
-    const QString file = programFilePath();
-    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
 namespace {
@@ -85,7 +79,7 @@ void seedSettingsFile(const QString &program, const QString &settings)
 // may not write (a per-machine installation), the settings file is the
 // user's own, in the roaming profile. The language files stay beside the
 // program.
-ProgramFolders programFolders()
+ProgramFolders Win32Backend::programFolders() const
 {
     const QString folder = programFolder();
     if (folder.isEmpty() || userMayWrite(folder))

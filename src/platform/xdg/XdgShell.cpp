@@ -1,4 +1,4 @@
-#include "platform/x11/X11Shell.h"
+#include "platform/xdg/XdgShell.h"
 
 #include <QDesktopServices>
 #include <QString>
@@ -7,8 +7,8 @@
 // The toolkit's desktop services start xdg-open (or, without it, the browser
 // named by $BROWSER) detached, so no child is left to reap. The desktop
 // places and shows the browser's window itself: no owner or show command
-// applies on X11.
-void X11Shell::open(QWindow *, const QString &address, ShowCommand)
+// applies here.
+void XdgShell::open(QWindow *, const QString &address, ShowCommand)
 {
     QUrl url(address);
     // A bare host name, as the Windows shell takes it, is a web address.

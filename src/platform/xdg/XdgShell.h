@@ -3,7 +3,7 @@
 #include "platform/Shell.h"
 
 // Opens addresses with the desktop's default handler, as xdg-open finds it.
-class X11Shell final : public Shell {
+class XdgShell final : public Shell {
 public:
     void open(QWindow *owner, const QString &address, ShowCommand show) override;
 };

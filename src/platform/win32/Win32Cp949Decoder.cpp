@@ -1,6 +1,4 @@
-// The conversion through the system's code page 949, for the core's
-// Cp949Decoder.
-#include "lang/Cp949Decoder.h"
+#include "platform/win32/Win32Cp949Decoder.h"
 
 #include <QChar>
 
@@ -27,14 +25,12 @@ std::optional<QString> strictly(QByteArrayView bytes)
 
 } // namespace
 
-Cp949Decoder::Cp949Decoder() : m_converter(nullptr) {}
-
-Cp949Decoder::~Cp949Decoder() = default;
-
-QString Cp949Decoder::decode(QByteArrayView bytes)
+QString Win32Cp949Decoder::decode(QByteArrayView bytes) const
 {
     if (bytes.isEmpty())
         return {};
+    if (!::IsValidCodePage(korean))
+        return QString::fromLatin1(bytes);
     if (const auto whole = strictly(bytes))
         return *whole;
     // Character by character: an invalid byte is one replacement character
