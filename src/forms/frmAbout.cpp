@@ -194,7 +194,7 @@ void TAboutForm::FormCreate()
 {
     m_owner.ApplyLanguage(this);
     // Set after the translation, so it replaces whatever the language file gave the memo.
-    const QString language = m_owner.storage().readString(QStringLiteral("Language"));
+    const QString language = m_owner.storage().read(Stored::Language);
     Memo1->setPlainText((language == QStringLiteral("Korea") ? koreanMemo() : englishMemo())
                             .join(QLatin1Char('\n')));
 }

@@ -177,9 +177,9 @@ void TMainForm::createLedLabels()
     RxLabel2 = createLedLabel(QStringLiteral("RxLabel2"), QStringLiteral("Num Lock"));
     RxLabel3 = createLedLabel(QStringLiteral("RxLabel3"), QStringLiteral("Scroll Lock"));
     m_keys = {{
-        {LockKey::Caps, RxLabel1, JvTrayIcon1, QStringLiteral("CapsOnColor"), 0},
-        {LockKey::Num, RxLabel2, JvTrayIcon2, QStringLiteral("NumOnColor"), 2},
-        {LockKey::Scroll, RxLabel3, JvTrayIcon3, QStringLiteral("ScrollOnColor"), 4},
+        {LockKey::Caps, RxLabel1, JvTrayIcon1, Stored::CapsOnColor, 0},
+        {LockKey::Num, RxLabel2, JvTrayIcon2, Stored::NumOnColor, 2},
+        {LockKey::Scroll, RxLabel3, JvTrayIcon3, Stored::ScrollOnColor, 4},
     }};
     RxLabel1->setFontColor(Qt::black);
     RxLabel2->setFontColor(palette().color(QPalette::WindowText));
@@ -353,14 +353,14 @@ void TMainForm::firstActivation()
     // A copy that KDE Plasma does not tell the keys' state learns at once
     // why the state shown may lag, in the language just settled.
     m_lockKeyNotice.tellAtStart(m_platform.keyboard->lockControl(LockKey::Caps),
-                                JvFormStorage1->readString(QStringLiteral("Language")) == korea,
+                                JvFormStorage1->read(Stored::Language) == korea,
                                 this);
 }
 
 void TMainForm::FormActivate()
 {
     m_activateHooked = false;
-    if (JvFormStorage1->readString(QStringLiteral("Language")) == korea) {
+    if (JvFormStorage1->read(Stored::Language) == korea) {
         // The design texts are Korean already.
         SLanguage->setFileName(QStringLiteral("Korea.dat"));
         return;
@@ -370,10 +370,10 @@ void TMainForm::FormActivate()
 
 void TMainForm::ApplyLanguage(QWidget *window)
 {
-    const QString language = JvFormStorage1->readString(QStringLiteral("Language"));
+    const QString language = JvFormStorage1->read(Stored::Language);
     if (language != korea && language != english)
-        JvFormStorage1->setValue(QStringLiteral("Language"), systemLanguage());
-    SLanguage->setFileName(JvFormStorage1->readString(QStringLiteral("Language")) +
+        JvFormStorage1->set(Stored::Language, systemLanguage());
+    SLanguage->setFileName(JvFormStorage1->read(Stored::Language) +
                            QStringLiteral(".dat"));
     SLanguage->TranslateForm(*window);
 }
@@ -392,7 +392,7 @@ QString TMainForm::systemLanguage() const
 
 void TMainForm::acLanguageExecute(QObject *sender)
 {
-    JvFormStorage1->setValue(QStringLiteral("Language"), sender == acKorea ? korea : english);
+    JvFormStorage1->set(Stored::Language, sender == acKorea ? korea : english);
     for (const KeyBinding &binding : m_keys)
         sayKeyState(binding);
     ApplyLanguage(this);
@@ -451,8 +451,8 @@ void TMainForm::ApplySettings()
 {
     createLedLabels();
     const FormStorage &store = *JvFormStorage1;
-    const QString fontName = store.readString(QStringLiteral("FontName"));
-    const int fontSize = store.readInteger(QStringLiteral("FontSize"));
+    const QString fontName = store.read(Stored::FontName);
+    const int fontSize = store.read(Stored::FontSize);
     for (ShadowLabel *label : {RxLabel1, RxLabel2, RxLabel3}) {
         QFont font = label->font();
         if (!fontName.isEmpty())
@@ -461,15 +461,15 @@ void TMainForm::ApplySettings()
         label->setFont(font);
     }
 
-    RxLabel1->setVisible(store.readBoolean(QStringLiteral("isCapsLed")));
-    RxLabel2->setVisible(store.readBoolean(QStringLiteral("isNumLed")));
-    RxLabel3->setVisible(store.readBoolean(QStringLiteral("isScrollLed")));
+    RxLabel1->setVisible(store.read(Stored::isCapsLed));
+    RxLabel2->setVisible(store.read(Stored::isNumLed));
+    RxLabel3->setVisible(store.read(Stored::isScrollLed));
 
     for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
         icon->setActive(false);
-    JvTrayIcon3->setActive(store.readBoolean(QStringLiteral("isScrollIcon")));
-    JvTrayIcon2->setActive(store.readBoolean(QStringLiteral("isNumIcon")));
-    JvTrayIcon1->setActive(store.readBoolean(QStringLiteral("isCapsIcon")));
+    JvTrayIcon3->setActive(store.read(Stored::isScrollIcon));
+    JvTrayIcon2->setActive(store.read(Stored::isNumIcon));
+    JvTrayIcon1->setActive(store.read(Stored::isCapsIcon));
 
     int x = 0;
     for (ShadowLabel *label : {RxLabel1, RxLabel2, RxLabel3}) {
@@ -490,7 +490,7 @@ void TMainForm::placeStrip(QSize strip)
     // inside what panels leave free: where none reserve space, the whole
     // primary screen.
     setGeometry(m_platform.windows->placeFloatingWindow(
-        *windowHandle(), stripPlace(JvFormStorage1->readInteger(QStringLiteral("AlignType"))),
+        *windowHandle(), stripPlace(JvFormStorage1->read(Stored::AlignType)),
         QRect(pos(), strip), m_platform.screen->primaryWorkArea()));
 }
 
@@ -511,7 +511,7 @@ void TMainForm::showKeyState(const KeyBinding &binding)
         return;
     binding.trayIcon->setTag(shown);
     binding.label->setFontColor(
-        on ? colorFromValue(JvFormStorage1->readInteger(binding.onColorName)) : QColor(Qt::black));
+        on ? colorFromValue(JvFormStorage1->read(binding.onColor)) : QColor(Qt::black));
     binding.trayIcon->setIcon(ImageList1->icon(binding.pictureBase + shown));
     sayKeyState(binding);
 }
@@ -525,7 +525,7 @@ void TMainForm::sayKeyState(const KeyBinding &binding)
     const int shown = binding.trayIcon->tag();
     if (shown != shownOn && shown != shownOff)
         return;
-    const bool korean = JvFormStorage1->readString(QStringLiteral("Language")) == korea;
+    const bool korean = JvFormStorage1->read(Stored::Language) == korea;
     if (shown == shownOn)
         binding.trayIcon->setStateText(korean ? QStringLiteral("켜짐") : QStringLiteral("On"));
     else
@@ -545,7 +545,7 @@ void TMainForm::JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::Ke
     // The monitor, not this handler, shows the new state at its next tick.
     if (!keyboard.setLocked(binding->key, !on))
         m_lockKeyNotice.tell(keyboard.lockControl(binding->key), binding->key,
-                             JvFormStorage1->readString(QStringLiteral("Language")) == korea, this);
+                             JvFormStorage1->read(Stored::Language) == korea, this);
 }
 
 const TMainForm::KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) const

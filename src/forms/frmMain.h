@@ -2,6 +2,7 @@
 
 #include "forms/LockKeyNotice.h"
 #include "platform/LockKey.h"
+#include "settings/StoredKey.h"
 
 #include <QPoint>
 #include <QString>
@@ -85,7 +86,7 @@ private:
         LockKey key;
         ShadowLabel *label;
         TrayIcon *trayIcon;
-        QString onColorName;
+        StoredKey<int> onColor;
         int pictureBase;
     };
 

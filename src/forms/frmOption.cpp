@@ -49,7 +49,7 @@ const QString englishWarning = QStringLiteral("At least one icon in the tray mus
 
 bool inKorean(const FormStorage &store)
 {
-    return store.readString(QStringLiteral("Language")) == QLatin1String("Korea");
+    return store.read(Stored::Language) == QLatin1String("Korea");
 }
 
 // The autostart entry's failure, with the system's reason in place of %1.
@@ -84,7 +84,7 @@ TOptionForm::TOptionForm(TMainForm *owner)
 void TOptionForm::FormCreate()
 {
     m_owner->ApplyLanguage(this);
-    nameOptionControls(*this, m_owner->storage().readString(QStringLiteral("Language")) == QLatin1String("Korea"));
+    nameOptionControls(*this, m_owner->storage().read(Stored::Language) == QLatin1String("Korea"));
 }
 
 void TOptionForm::createComponents()
@@ -256,21 +256,21 @@ void TOptionForm::FormActivate()
     m_activateHandled = true;
 
     const FormStorage &store = m_owner->storage();
-    const int alignType = store.readInteger(QStringLiteral("AlignType"));
+    const int alignType = store.read(Stored::AlignType);
     if (alignType >= 1 && alignType <= 9)
         pressPosition(m_positionButtons[alignType - 1]);
-    cbFontName->setFontName(store.readString(QStringLiteral("FontName")));
-    seFontSize->setValue(store.readInteger(QStringLiteral("FontSize")));
-    cbCapsLed->setChecked(store.readBoolean(QStringLiteral("isCapsLed")));
-    cbNumLed->setChecked(store.readBoolean(QStringLiteral("isNumLed")));
-    cbScrollLed->setChecked(store.readBoolean(QStringLiteral("isScrollLed")));
-    cbCapsOnColor->setColorValue(store.readInteger(QStringLiteral("CapsOnColor")));
-    cbNumOnColor->setColorValue(store.readInteger(QStringLiteral("NumOnColor")));
-    cbScrollOnColor->setColorValue(store.readInteger(QStringLiteral("ScrollOnColor")));
-    cbCapsIcon->setChecked(store.readBoolean(QStringLiteral("isCapsIcon")));
-    cbNumIcon->setChecked(store.readBoolean(QStringLiteral("isNumIcon")));
-    cbScrollIcon->setChecked(store.readBoolean(QStringLiteral("isScrollIcon")));
-    cbAutoStart->setChecked(store.readBoolean(QStringLiteral("AutoStart")));
+    cbFontName->setFontName(store.read(Stored::FontName));
+    seFontSize->setValue(store.read(Stored::FontSize));
+    cbCapsLed->setChecked(store.read(Stored::isCapsLed));
+    cbNumLed->setChecked(store.read(Stored::isNumLed));
+    cbScrollLed->setChecked(store.read(Stored::isScrollLed));
+    cbCapsOnColor->setColorValue(store.read(Stored::CapsOnColor));
+    cbNumOnColor->setColorValue(store.read(Stored::NumOnColor));
+    cbScrollOnColor->setColorValue(store.read(Stored::ScrollOnColor));
+    cbCapsIcon->setChecked(store.read(Stored::isCapsIcon));
+    cbNumIcon->setChecked(store.read(Stored::isNumIcon));
+    cbScrollIcon->setChecked(store.read(Stored::isScrollIcon));
+    cbAutoStart->setChecked(store.read(Stored::AutoStart));
 }
 
 void TOptionForm::okButtonClicked()
@@ -290,19 +290,19 @@ void TOptionForm::btnOKClick()
         return;
     }
     FormStorage &store = m_owner->storage();
-    store.setValue(QStringLiteral("AlignType"), pressedPosition());
-    store.setValue(QStringLiteral("FontName"), cbFontName->fontName());
-    store.setValue(QStringLiteral("FontSize"), seFontSize->value());
-    store.setValue(QStringLiteral("isCapsLed"), cbCapsLed->isChecked());
-    store.setValue(QStringLiteral("isNumLed"), cbNumLed->isChecked());
-    store.setValue(QStringLiteral("isScrollLed"), cbScrollLed->isChecked());
-    store.setValue(QStringLiteral("CapsOnColor"), cbCapsOnColor->colorValue());
-    store.setValue(QStringLiteral("NumOnColor"), cbNumOnColor->colorValue());
-    store.setValue(QStringLiteral("ScrollOnColor"), cbScrollOnColor->colorValue());
-    store.setValue(QStringLiteral("isCapsIcon"), cbCapsIcon->isChecked());
-    store.setValue(QStringLiteral("isNumIcon"), cbNumIcon->isChecked());
-    store.setValue(QStringLiteral("isScrollIcon"), cbScrollIcon->isChecked());
-    store.setValue(QStringLiteral("AutoStart"), cbAutoStart->isChecked());
+    store.set(Stored::AlignType, pressedPosition());
+    store.set(Stored::FontName, cbFontName->fontName());
+    store.set(Stored::FontSize, seFontSize->value());
+    store.set(Stored::isCapsLed, cbCapsLed->isChecked());
+    store.set(Stored::isNumLed, cbNumLed->isChecked());
+    store.set(Stored::isScrollLed, cbScrollLed->isChecked());
+    store.set(Stored::CapsOnColor, cbCapsOnColor->colorValue());
+    store.set(Stored::NumOnColor, cbNumOnColor->colorValue());
+    store.set(Stored::ScrollOnColor, cbScrollOnColor->colorValue());
+    store.set(Stored::isCapsIcon, cbCapsIcon->isChecked());
+    store.set(Stored::isNumIcon, cbNumIcon->isChecked());
+    store.set(Stored::isScrollIcon, cbScrollIcon->isChecked());
+    store.set(Stored::AutoStart, cbAutoStart->isChecked());
     store.saveSettings();
 
     SessionAutostart &autostart = *m_owner->platform().autostart;
@@ -319,7 +319,7 @@ void TOptionForm::startWithSession(bool on)
         autostart.setStartsWithSession(on, programFilePath());
     } catch (const std::runtime_error &error) {
         FormStorage &store = m_owner->storage();
-        store.setValue(QStringLiteral("AutoStart"), !on);
+        store.set(Stored::AutoStart, !on);
         store.saveSettings();
         autostart.writeAutoStartValue(!on);
         throw std::runtime_error(autostartFailure(inKorean(store), on)

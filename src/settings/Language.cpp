@@ -1,0 +1,37 @@
+#include "settings/Language.h"
+
+#include "settings/FormStorage.h"
+
+namespace {
+
+const QString korea = QStringLiteral("Korea");
+const QString english = QStringLiteral("English");
+
+} // namespace
+
+Language languageFromText(const QString &text)
+{
+    if (text == korea)
+        return Language::Korea;
+    if (text == english)
+        return Language::English;
+    return Language::Unsettled;
+}
+
+QString textOf(Language language)
+{
+    switch (language) {
+    case Language::Korea:
+        return korea;
+    case Language::English:
+        return english;
+    case Language::Unsettled:
+        break;
+    }
+    return QString();
+}
+
+Language storedLanguage(const FormStorage &store)
+{
+    return languageFromText(store.read(Stored::Language));
+}
