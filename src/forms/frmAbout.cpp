@@ -11,6 +11,7 @@
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
+#include "settings/Language.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -194,8 +195,8 @@ void TAboutForm::FormCreate()
 {
     m_owner.ApplyLanguage(this);
     // Set after the translation, so it replaces whatever the language file gave the memo.
-    const QString language = m_owner.storage().read(Stored::Language);
-    Memo1->setPlainText((language == QStringLiteral("Korea") ? koreanMemo() : englishMemo())
+    const bool korean = storedLanguage(m_owner.storage()) == Language::Korea;
+    Memo1->setPlainText((korean ? koreanMemo() : englishMemo())
                             .join(QLatin1Char('\n')));
 }
 

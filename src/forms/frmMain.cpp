@@ -22,6 +22,7 @@
 #include "platform/FileAccessBackend.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
+#include "settings/Language.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
 
@@ -48,9 +49,6 @@ constexpr int shownOn = 0;
 constexpr int shownOff = 1;
 constexpr int nothingShown = -1;
 const QRgb colourKey = qRgb(255, 255, 255);
-
-const QString korea = QStringLiteral("Korea");
-const QString english = QStringLiteral("English");
 
 // Pictures of the menu in ImageList1.
 enum MenuPicture {
@@ -80,6 +78,12 @@ public:
 private:
     bool &m_busy;
 };
+
+// The language file of a settled language.
+QString languageFile(Language language)
+{
+    return textOf(language) + QStringLiteral(".dat");
+}
 
 } // namespace
 
@@ -215,9 +219,9 @@ void TMainForm::createActions()
 {
     ActionList1 = new QObject(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
-    acKorea = createAction(QStringLiteral("acKorea"), korea, koreaPicture,
+    acKorea = createAction(QStringLiteral("acKorea"), QStringLiteral("Korea"), koreaPicture,
                            &TMainForm::acLanguageExecute);
-    acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
+    acEnglish = createAction(QStringLiteral("acEnglish"), QStringLiteral("English"), englishPicture,
                              &TMainForm::acLanguageExecute);
     acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture,
                             &TMainForm::acOptionExecute);
@@ -353,16 +357,16 @@ void TMainForm::firstActivation()
     // A copy that KDE Plasma does not tell the keys' state learns at once
     // why the state shown may lag, in the language just settled.
     m_lockKeyNotice.tellAtStart(m_platform.keyboard->lockControl(LockKey::Caps),
-                                JvFormStorage1->read(Stored::Language) == korea,
+                                storedLanguage(*JvFormStorage1) == Language::Korea,
                                 this);
 }
 
 void TMainForm::FormActivate()
 {
     m_activateHooked = false;
-    if (JvFormStorage1->read(Stored::Language) == korea) {
+    if (storedLanguage(*JvFormStorage1) == Language::Korea) {
         // The design texts are Korean already.
-        SLanguage->setFileName(QStringLiteral("Korea.dat"));
+        SLanguage->setFileName(languageFile(Language::Korea));
         return;
     }
     ApplyLanguage(this);
@@ -370,29 +374,29 @@ void TMainForm::FormActivate()
 
 void TMainForm::ApplyLanguage(QWidget *window)
 {
-    const QString language = JvFormStorage1->read(Stored::Language);
-    if (language != korea && language != english)
-        JvFormStorage1->set(Stored::Language, systemLanguage());
-    SLanguage->setFileName(JvFormStorage1->read(Stored::Language) +
-                           QStringLiteral(".dat"));
+    if (storedLanguage(*JvFormStorage1) == Language::Unsettled)
+        JvFormStorage1->set(Stored::Language, textOf(systemLanguage()));
+    SLanguage->setFileName(languageFile(storedLanguage(*JvFormStorage1)));
     SLanguage->TranslateForm(*window);
 }
 
-QString TMainForm::systemLanguage() const
+Language TMainForm::systemLanguage() const
 {
     try {
         const LocaleName locale = m_platform.locale->defaultLocale();
         return locale.language == QLatin1String("ko") && locale.territory == QLatin1String("KR")
-                   ? korea
-                   : english;
+                   ? Language::Korea
+                   : Language::English;
     } catch (const std::exception &) {
-        return english;
+        // A locale the system cannot tell is not Korean: English, as for any other.
+        return Language::English;
     }
 }
 
 void TMainForm::acLanguageExecute(QObject *sender)
 {
-    JvFormStorage1->set(Stored::Language, sender == acKorea ? korea : english);
+    JvFormStorage1->set(Stored::Language,
+                        textOf(sender == acKorea ? Language::Korea : Language::English));
     for (const KeyBinding &binding : m_keys)
         sayKeyState(binding);
     ApplyLanguage(this);
@@ -525,7 +529,7 @@ void TMainForm::sayKeyState(const KeyBinding &binding)
     const int shown = binding.trayIcon->tag();
     if (shown != shownOn && shown != shownOff)
         return;
-    const bool korean = JvFormStorage1->read(Stored::Language) == korea;
+    const bool korean = storedLanguage(*JvFormStorage1) == Language::Korea;
     if (shown == shownOn)
         binding.trayIcon->setStateText(korean ? QStringLiteral("켜짐") : QStringLiteral("On"));
     else
@@ -545,7 +549,7 @@ void TMainForm::JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::Ke
     // The monitor, not this handler, shows the new state at its next tick.
     if (!keyboard.setLocked(binding->key, !on))
         m_lockKeyNotice.tell(keyboard.lockControl(binding->key), binding->key,
-                             JvFormStorage1->read(Stored::Language) == korea, this);
+                             storedLanguage(*JvFormStorage1) == Language::Korea, this);
 }
 
 const TMainForm::KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) const

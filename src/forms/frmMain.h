@@ -24,6 +24,7 @@ class TSLanguage;
 class TrayIcon;
 class XmlFileStorage;
 struct Platform;
+enum class Language;
 
 // The main window: a splash banner for two seconds, then for good the LED
 // strip. It owns every long-lived object of the program.
@@ -101,7 +102,7 @@ private:
     MenuItem *createMenuItem(const QString &name, Action *action);
     MenuItem *createSeparator(const QString &name, const QString &title);
     void openMakerPage(const QString &address);
-    QString systemLanguage() const;
+    Language systemLanguage() const;
     void firstActivation();
     void startMonitor();
     void keyboardChanged();

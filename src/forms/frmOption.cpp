@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 #include "settings/FormStorage.h"
+#include "settings/Language.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -49,7 +50,7 @@ const QString englishWarning = QStringLiteral("At least one icon in the tray mus
 
 bool inKorean(const FormStorage &store)
 {
-    return store.read(Stored::Language) == QLatin1String("Korea");
+    return storedLanguage(store) == Language::Korea;
 }
 
 // The autostart entry's failure, with the system's reason in place of %1.
@@ -84,7 +85,7 @@ TOptionForm::TOptionForm(TMainForm *owner)
 void TOptionForm::FormCreate()
 {
     m_owner->ApplyLanguage(this);
-    nameOptionControls(*this, m_owner->storage().read(Stored::Language) == QLatin1String("Korea"));
+    nameOptionControls(*this, inKorean(m_owner->storage()));
 }
 
 void TOptionForm::createComponents()
