@@ -5,6 +5,7 @@
 #include "controls/SURLImage.h"
 #include "controls/SURLLabel.h"
 #include "forms/AboutFormArt.h"
+#include "forms/CentredPlace.h"
 #include "forms/ErrorBox.h"
 #include "forms/MakerSite.h"
 #include "forms/OpenOnce.h"
@@ -202,8 +203,7 @@ void TAboutForm::FormCreate()
 
 void TAboutForm::placeCentred()
 {
-    const QRect screen = m_owner.platform().screen->primaryScreenGeometry();
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    move(centredOn(m_owner.platform().screen->primaryScreenGeometry(), size()).topLeft());
 }
 
 void executeAboutBox(TMainForm &mainForm)

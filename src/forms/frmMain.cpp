@@ -9,6 +9,7 @@
 #include "controls/Picture.h"
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
+#include "forms/CentredPlace.h"
 #include "forms/ErrorBox.h"
 #include "forms/HeldErrorBoxes.h"
 #include "forms/SingleErrorBox.h"
@@ -319,8 +320,7 @@ void TMainForm::showEvent(QShowEvent *event)
     // event loop runs.
     const HeldErrorBoxes heldUntilShown;
     JvFormStorage1->formShown();
-    const QRect screen = m_platform.screen->primaryScreenGeometry();
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    move(centredOn(m_platform.screen->primaryScreenGeometry(), size()).topLeft());
     m_awaitingFirstFrame = true;
 }
 

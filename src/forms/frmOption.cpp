@@ -5,6 +5,7 @@
 #include "controls/FlatButton.h"
 #include "controls/FontList.h"
 #include "controls/NumberField.h"
+#include "forms/CentredPlace.h"
 #include "forms/DialogKeys.h"
 #include "forms/ErrorBox.h"
 #include "forms/OptionFormNames.h"
@@ -243,10 +244,7 @@ void TOptionForm::changeEvent(QEvent *event)
 
 void TOptionForm::centreOnScreen()
 {
-    const QRect screen = m_owner->platform().screen->primaryScreenGeometry();
-    const QPoint offset((screen.width() - clientSize.width()) / 2,
-                        (screen.height() - clientSize.height()) / 2);
-    setGeometry(QRect(screen.topLeft() + offset, clientSize));
+    setGeometry(centredOn(m_owner->platform().screen->primaryScreenGeometry(), clientSize));
 }
 
 void TOptionForm::FormActivate()
