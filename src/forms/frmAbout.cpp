@@ -196,8 +196,7 @@ void TAboutForm::FormCreate()
 {
     m_owner.ApplyLanguage(this);
     // Set after the translation, so it replaces whatever the language file gave the memo.
-    const bool korean = storedLanguage(m_owner.storage()) == Language::Korea;
-    Memo1->setPlainText((korean ? koreanMemo() : englishMemo())
+    Memo1->setPlainText((inKorean(m_owner.storage()) ? koreanMemo() : englishMemo())
                             .join(QLatin1Char('\n')));
 }
 

@@ -12,7 +12,7 @@
 #include "forms/CentredPlace.h"
 #include "forms/ErrorBox.h"
 #include "forms/HeldErrorBoxes.h"
-#include "forms/SingleErrorBox.h"
+#include "forms/LockKeyMonitor.h"
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/OpenOnce.h"
@@ -31,13 +31,10 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <exception>
-
-TMainForm *MainForm = nullptr;
 
 namespace {
 
@@ -46,9 +43,6 @@ constexpr int splashHeight = 34;
 constexpr int designHeight = 103;
 constexpr int gapAfterLabel = 15;
 constexpr int gapAtRightEnd = 10;
-constexpr int shownOn = 0;
-constexpr int shownOff = 1;
-constexpr int nothingShown = -1;
 const QRgb colourKey = qRgb(255, 255, 255);
 
 // Pictures of the menu in ImageList1.
@@ -66,19 +60,6 @@ enum MenuPicture {
 // The tray menu's side bar: yellow at the top to black, as colour values.
 constexpr int sideBarTopColour = 57825;
 constexpr int sideBarBottomColour = 0;
-
-
-// Clears the busy flag however a tick ends.
-class BusyScope {
-public:
-    explicit BusyScope(bool &busy) : m_busy(busy) { m_busy = true; }
-    ~BusyScope() { m_busy = false; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    bool &m_busy;
-};
 
 // The language file of a settled language.
 QString languageFile(Language language)
@@ -98,7 +79,6 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, const QS
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       m_platform(platform)
 {
-    MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvo LED"));
     // The program's icon belongs to this window, and its dialogs take it from
@@ -117,38 +97,48 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, const QS
 TMainForm::~TMainForm()
 {
     JvFormStorage1->formDestroyed();
-    if (MainForm == this)
-        MainForm = nullptr;
 }
 
 void TMainForm::createComponents(const QString &settingsFolder, const QString &dataFolder)
 {
     // The file is read before anything else is built.
+    createSettingsStore(settingsFolder);
+    createSplashPicture();
+    ImageList1 = new ImageList(this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+    MainFormArt::fillImageList(*ImageList1);
+    createTimers();
+    createTrayIcons();
+    createActions();
+    createTrayMenu();
+    createTranslator(dataFolder);
+}
+
+void TMainForm::createSettingsStore(const QString &settingsFolder)
+{
     JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
     JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
+}
 
+void TMainForm::createSplashPicture()
+{
     Image1 = new Picture(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, splashWidth, splashHeight);
     Image1->setPixmap(MainFormArt::splashBanner(devicePixelRatioF()));
+}
 
-    ImageList1 = new ImageList(this);
-    ImageList1->setObjectName(QStringLiteral("ImageList1"));
-    MainFormArt::fillImageList(*ImageList1);
-
+// Timer1 ends the splash; Timer2 is the lock-key monitor's.
+void TMainForm::createTimers()
+{
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, [this] { reportingErrors([this] { Timer1Timer(); }); });
     Timer1->start();
 
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(300);
-    m_monitorErrors = new SingleErrorBox(this);
-    connect(Timer2, &QTimer::timeout, this,
-            [this] { m_monitorErrors->reportingErrors([this] { Timer2Timer(); }); });
+    m_monitor = new LockKeyMonitor(m_keys, *m_platform.keyboard, *JvFormStorage1, *ImageList1, this);
 
     // A panel that comes after the strip, a monitor unplugged or a lower
     // resolution would leave the strip over the panel or off every screen.
@@ -158,16 +148,38 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     m_placeTimer->setInterval(100);
     connect(m_placeTimer, &QTimer::timeout, this,
             [this] { reportingErrors([this] { placeStrip(size()); }); });
+}
 
-    JvTrayIcon1 = createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"));
-    JvTrayIcon2 = createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"));
-    JvTrayIcon3 = createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"));
+// The key table: each key's tray icon, stored values and pictures. The
+// labels come later (createLedLabels).
+void TMainForm::createTrayIcons()
+{
+    m_keys = {{
+        {LockKey::Caps, Stored::CapsOnColor, Stored::isCapsLed, Stored::isCapsIcon, 0,
+         createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"))},
+        {LockKey::Num, Stored::NumOnColor, Stored::isNumLed, Stored::isNumIcon, 2,
+         createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"))},
+        {LockKey::Scroll, Stored::ScrollOnColor, Stored::isScrollLed, Stored::isScrollIcon, 4,
+         createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"))},
+    }};
+}
 
-    createActions();
-    createTrayMenu();
-    for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
-        icon->setPopupMenu(BcBarPopupMenu1.get());
+TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
+{
+    // The hint names the key, in words that stay when the language changes.
+    auto *icon = new TrayIcon(hint, hint, *m_platform.trayArea, this);
+    icon->setObjectName(name);
+    icon->setTag(KeyShown::nothing);
+    connect(icon, &TrayIcon::clicked, this,
+            [this](TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                   QPoint position) {
+                reportingErrors([&] { JvTrayIconClick(sender, button, shift, position); });
+            });
+    return icon;
+}
 
+void TMainForm::createTranslator(const QString &dataFolder)
+{
     SLanguage = new TSLanguage(dataFolder, this);
     SLanguage->setErrorHandler([](const QString &message) { showGeneralError(message); });
 }
@@ -176,19 +188,15 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
 // long to find: the splash, whose picture needs none, goes on screen first.
 void TMainForm::createLedLabels()
 {
-    if (RxLabel1)
+    auto &[caps, num, scroll] = m_keys;
+    if (caps.label)
         return;
-    RxLabel1 = createLedLabel(QStringLiteral("RxLabel1"), QStringLiteral("Caps Lock"));
-    RxLabel2 = createLedLabel(QStringLiteral("RxLabel2"), QStringLiteral("Num Lock"));
-    RxLabel3 = createLedLabel(QStringLiteral("RxLabel3"), QStringLiteral("Scroll Lock"));
-    m_keys = {{
-        {LockKey::Caps, RxLabel1, JvTrayIcon1, Stored::CapsOnColor, 0},
-        {LockKey::Num, RxLabel2, JvTrayIcon2, Stored::NumOnColor, 2},
-        {LockKey::Scroll, RxLabel3, JvTrayIcon3, Stored::ScrollOnColor, 4},
-    }};
-    RxLabel1->setFontColor(Qt::black);
-    RxLabel2->setFontColor(palette().color(QPalette::WindowText));
-    RxLabel3->setFontColor(palette().color(QPalette::WindowText));
+    caps.label = createLedLabel(QStringLiteral("RxLabel1"), QStringLiteral("Caps Lock"));
+    num.label = createLedLabel(QStringLiteral("RxLabel2"), QStringLiteral("Num Lock"));
+    scroll.label = createLedLabel(QStringLiteral("RxLabel3"), QStringLiteral("Scroll Lock"));
+    caps.label->setFontColor(Qt::black);
+    num.label->setFontColor(palette().color(QPalette::WindowText));
+    scroll.label->setFontColor(palette().color(QPalette::WindowText));
 }
 
 ShadowLabel *TMainForm::createLedLabel(const QString &name, const QString &caption)
@@ -200,20 +208,6 @@ ShadowLabel *TMainForm::createLedLabel(const QString &name, const QString &capti
     label->hide();
     connect(label, &ShadowLabel::appearanceChanged, this, &TMainForm::scheduleColourKey);
     return label;
-}
-
-TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
-{
-    // The hint names the key, in words that stay when the language changes.
-    auto *icon = new TrayIcon(hint, hint, *m_platform.trayArea, this);
-    icon->setObjectName(name);
-    icon->setTag(nothingShown);
-    connect(icon, &TrayIcon::clicked, this,
-            [this](TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                   QPoint position) {
-                reportingErrors([&] { JvTrayIconClick(sender, button, shift, position); });
-            });
-    return icon;
 }
 
 void TMainForm::createActions()
@@ -279,6 +273,8 @@ void TMainForm::createTrayMenu()
     N11 = createSeparator(QStringLiteral("N11"), QStringLiteral("Close"));
     N12 = createMenuItem(QStringLiteral("N12"), acExit);
     menu.addActions({N13, mnLanguage, N7, N8, N9, QA1, Donate2, N10, N11, N12});
+    for (const KeyBinding &binding : m_keys)
+        binding.trayIcon->setPopupMenu(&menu);
 }
 
 MenuItem *TMainForm::createMenuItem(const QString &name, Action *action)
@@ -357,8 +353,7 @@ void TMainForm::firstActivation()
     // A copy that KDE Plasma does not tell the keys' state learns at once
     // why the state shown may lag, in the language just settled.
     m_lockKeyNotice.tellAtStart(m_platform.keyboard->lockControl(LockKey::Caps),
-                                storedLanguage(*JvFormStorage1) == Language::Korea,
-                                this);
+                                inKorean(*JvFormStorage1), this);
 }
 
 void TMainForm::FormActivate()
@@ -397,8 +392,7 @@ void TMainForm::acLanguageExecute(QObject *sender)
 {
     JvFormStorage1->set(Stored::Language,
                         textOf(sender == acKorea ? Language::Korea : Language::English));
-    for (const KeyBinding &binding : m_keys)
-        sayKeyState(binding);
+    m_monitor->sayKeyStates();
     ApplyLanguage(this);
 }
 
@@ -415,75 +409,64 @@ void TMainForm::Timer1Timer()
     Image1 = nullptr;
     ApplySettings();
     m_platform.screen->watchChanges([this] { m_placeTimer->start(); });
-    m_busy = false;
-    startMonitor();
+    m_monitor->start();
 }
 
-// Where the keyboard reports every change, a tick runs on each one and none
-// while nothing changes; the first one shows every key at once. Elsewhere
-// Timer2 polls.
-void TMainForm::startMonitor()
+void TMainForm::Timer2Timer()
 {
-    // The keyboard may outlive this window and still have a notice on its way.
-    const QPointer<TMainForm> form(this);
-    const auto notice = [form] {
-        if (form)
-            form->keyboardChanged();
-    };
-    if (!m_platform.keyboard->watchChanges(notice)) {
-        Timer2->start();
-        return;
-    }
-    keyboardChanged();
-}
-
-void TMainForm::keyboardChanged()
-{
-    // A change that comes while a tick runs a nested loop gets a tick of its
-    // own once that one ends: no later poll would catch it.
-    if (m_busy) {
-        m_changedWhileBusy = true;
-        return;
-    }
-    do {
-        m_changedWhileBusy = false;
-        m_monitorErrors->reportingErrors([this] { Timer2Timer(); });
-    } while (m_changedWhileBusy);
+    m_monitor->Timer2Timer();
 }
 
 void TMainForm::ApplySettings()
 {
     createLedLabels();
-    const FormStorage &store = *JvFormStorage1;
-    const QString fontName = store.read(Stored::FontName);
-    const int fontSize = store.read(Stored::FontSize);
-    for (ShadowLabel *label : {RxLabel1, RxLabel2, RxLabel3}) {
-        QFont font = label->font();
+    applyLabelFont();
+    showChosenLabels();
+    showChosenTrayIcons();
+    placeStrip(layOutLabels());
+    scheduleColourKey();
+}
+
+void TMainForm::applyLabelFont()
+{
+    const QString fontName = JvFormStorage1->read(Stored::FontName);
+    const int fontSize = JvFormStorage1->read(Stored::FontSize);
+    for (const KeyBinding &binding : m_keys) {
+        QFont font = binding.label->font();
         if (!fontName.isEmpty())
             font.setFamily(fontName);
         setFontSize(font, fontSize);
-        label->setFont(font);
+        binding.label->setFont(font);
     }
+}
 
-    RxLabel1->setVisible(store.read(Stored::isCapsLed));
-    RxLabel2->setVisible(store.read(Stored::isNumLed));
-    RxLabel3->setVisible(store.read(Stored::isScrollLed));
+void TMainForm::showChosenLabels()
+{
+    for (const KeyBinding &binding : m_keys)
+        binding.label->setVisible(JvFormStorage1->read(binding.ledShown));
+}
 
-    for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
-        icon->setActive(false);
-    JvTrayIcon3->setActive(store.read(Stored::isScrollIcon));
-    JvTrayIcon2->setActive(store.read(Stored::isNumIcon));
-    JvTrayIcon1->setActive(store.read(Stored::isCapsIcon));
+// All off, Caps Lock first; then the chosen ones on, Scroll Lock first.
+void TMainForm::showChosenTrayIcons()
+{
+    for (const KeyBinding &binding : m_keys)
+        binding.trayIcon->setActive(false);
+    for (auto binding = m_keys.rbegin(); binding != m_keys.rend(); ++binding)
+        binding->trayIcon->setActive(JvFormStorage1->read(binding->iconShown));
+}
 
+// The visible labels side by side from the left edge; the strip's size.
+QSize TMainForm::layOutLabels()
+{
     int x = 0;
-    for (ShadowLabel *label : {RxLabel1, RxLabel2, RxLabel3}) {
-        if (label->isVisibleTo(this)) {
-            label->move(x, 0);
-            x += label->width() + gapAfterLabel;
+    for (const KeyBinding &binding : m_keys) {
+        if (binding.label->isVisibleTo(this)) {
+            binding.label->move(x, 0);
+            x += binding.label->width() + gapAfterLabel;
         }
     }
-    placeStrip(QSize(x + gapAtRightEnd, RxLabel1->height()));
-    scheduleColourKey();
+    // As high as the Caps Lock label, shown or not.
+    return QSize(x + gapAtRightEnd, m_keys.front().label->height());
 }
 
 void TMainForm::placeStrip(QSize strip)
@@ -496,44 +479,6 @@ void TMainForm::placeStrip(QSize strip)
     setGeometry(m_platform.windows->placeFloatingWindow(
         *windowHandle(), stripPlace(JvFormStorage1->read(Stored::AlignType)),
         QRect(pos(), strip), m_platform.screen->primaryWorkArea()));
-}
-
-void TMainForm::Timer2Timer()
-{
-    if (m_busy)
-        return;
-    const BusyScope busy(m_busy);
-    for (auto binding = m_keys.rbegin(); binding != m_keys.rend(); ++binding)
-        showKeyState(*binding);
-}
-
-void TMainForm::showKeyState(const KeyBinding &binding)
-{
-    const bool on = m_platform.keyboard->keyState(binding.key) != 0;
-    const int shown = on ? shownOn : shownOff;
-    if (binding.trayIcon->tag() == shown)
-        return;
-    binding.trayIcon->setTag(shown);
-    binding.label->setFontColor(
-        on ? colorFromValue(JvFormStorage1->read(binding.onColor)) : QColor(Qt::black));
-    binding.trayIcon->setIcon(ImageList1->icon(binding.pictureBase + shown));
-    sayKeyState(binding);
-}
-
-// The state shown, in the language in force, for screen readers and hosts.
-void TMainForm::sayKeyState(const KeyBinding &binding)
-{
-    // The keys are bound once the strip's labels are made.
-    if (!binding.trayIcon)
-        return;
-    const int shown = binding.trayIcon->tag();
-    if (shown != shownOn && shown != shownOff)
-        return;
-    const bool korean = storedLanguage(*JvFormStorage1) == Language::Korea;
-    if (shown == shownOn)
-        binding.trayIcon->setStateText(korean ? QStringLiteral("켜짐") : QStringLiteral("On"));
-    else
-        binding.trayIcon->setStateText(korean ? QStringLiteral("꺼짐") : QStringLiteral("Off"));
 }
 
 void TMainForm::JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers,
@@ -549,10 +494,10 @@ void TMainForm::JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::Ke
     // The monitor, not this handler, shows the new state at its next tick.
     if (!keyboard.setLocked(binding->key, !on))
         m_lockKeyNotice.tell(keyboard.lockControl(binding->key), binding->key,
-                             storedLanguage(*JvFormStorage1) == Language::Korea, this);
+                             inKorean(*JvFormStorage1), this);
 }
 
-const TMainForm::KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) const
+const KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) const
 {
     for (const KeyBinding &binding : m_keys) {
         if (binding.trayIcon == trayIcon)
@@ -563,15 +508,18 @@ const TMainForm::KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) cons
 
 void TMainForm::TaskbarCreated()
 {
-    // A failure here must not stop the program; the next announcement tries again.
     try {
-        for (TrayIcon *icon : {JvTrayIcon3, JvTrayIcon2, JvTrayIcon1}) {
+        for (auto binding = m_keys.rbegin(); binding != m_keys.rend(); ++binding) {
+            TrayIcon *icon = binding->trayIcon;
             if (icon->isActive()) {
                 icon->setActive(false);
                 icon->setActive(true);
             }
         }
     } catch (const std::exception &) {
+        // Swallowed on purpose: the icons not yet back stay out of the tray
+        // until the host's next announcement tries again, and a box at each
+        // restart of the panel would tell the user nothing to act on.
     }
 }
 

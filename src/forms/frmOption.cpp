@@ -49,11 +49,6 @@ const QString koreanWarning = QStringLiteral(
     "선택해 주세요");
 const QString englishWarning = QStringLiteral("At least one icon in the tray must be selected.");
 
-bool inKorean(const FormStorage &store)
-{
-    return storedLanguage(store) == Language::Korea;
-}
-
 // The autostart entry's failure, with the system's reason in place of %1.
 QString autostartFailure(bool korean, bool on)
 {

@@ -35,3 +35,8 @@ Language storedLanguage(const FormStorage &store)
 {
     return languageFromText(store.read(Stored::Language));
 }
+
+bool inKorean(const FormStorage &store)
+{
+    return storedLanguage(store) == Language::Korea;
+}

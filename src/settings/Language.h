@@ -15,3 +15,6 @@ QString textOf(Language language);
 
 // The language in force, read from the store at the moment it is needed.
 Language storedLanguage(const FormStorage &store);
+// Texts that code sets by language are Korean when the stored language is
+// Korea, and English otherwise.
+bool inKorean(const FormStorage &store);
