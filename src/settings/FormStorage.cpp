@@ -118,6 +118,8 @@ void FormStorage::reporting(const std::function<void()> &step)
     try {
         step();
     } catch (const std::exception &error) {
+        // A store no one reports for (a tool, a test) goes on with the values
+        // it holds, as the program does after its box.
         if (m_onError)
             m_onError(error);
     }
