@@ -8,14 +8,27 @@
 class ShadowLabel;
 class TrayIcon;
 
-// What belongs to one lock key: its tray icon and LED label, the stored
-// values that show them and give the key its on-colour, and its pictures in
-// ImageList1 (the on picture at the base, the off picture after it).
+// The stored values of one lock key: whether its LED label and its tray
+// icon are shown, and its on-colour.
+struct KeySettings {
+    StoredKey<bool> ledShown;
+    StoredKey<int> onColor;
+    StoredKey<bool> iconShown;
+};
+
+// Caps Lock, Num Lock, Scroll Lock.
+inline constexpr std::array<KeySettings, 3> keySettings{{
+    {Stored::isCapsLed, Stored::CapsOnColor, Stored::isCapsIcon},
+    {Stored::isNumLed, Stored::NumOnColor, Stored::isNumIcon},
+    {Stored::isScrollLed, Stored::ScrollOnColor, Stored::isScrollIcon},
+}};
+
+// What belongs to one lock key: its tray icon and LED label, its stored
+// values, and its pictures in ImageList1 (the on picture at the base, the
+// off picture after it).
 struct KeyBinding {
     LockKey key;
-    StoredKey<int> onColor;
-    StoredKey<bool> ledShown;
-    StoredKey<bool> iconShown;
+    KeySettings stored;
     int pictureBase;
     TrayIcon *trayIcon = nullptr;
     // Made once the splash is on screen.

@@ -90,7 +90,7 @@ void LockKeyMonitor::showKeyState(const KeyBinding &binding)
     if (binding.trayIcon->tag() == shown)
         return;
     binding.trayIcon->setTag(shown);
-    binding.label->setFontColor(on ? colorFromValue(m_store.read(binding.onColor))
+    binding.label->setFontColor(on ? colorFromValue(m_store.read(binding.stored.onColor))
                                    : QColor(Qt::black));
     binding.trayIcon->setIcon(m_pictures.icon(binding.pictureBase + shown));
     sayKeyState(binding);

@@ -155,11 +155,11 @@ void TMainForm::createTimers()
 void TMainForm::createTrayIcons()
 {
     m_keys = {{
-        {LockKey::Caps, Stored::CapsOnColor, Stored::isCapsLed, Stored::isCapsIcon, 0,
+        {LockKey::Caps, keySettings[0], 0,
          createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"))},
-        {LockKey::Num, Stored::NumOnColor, Stored::isNumLed, Stored::isNumIcon, 2,
+        {LockKey::Num, keySettings[1], 2,
          createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"))},
-        {LockKey::Scroll, Stored::ScrollOnColor, Stored::isScrollLed, Stored::isScrollIcon, 4,
+        {LockKey::Scroll, keySettings[2], 4,
          createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"))},
     }};
 }
@@ -443,7 +443,7 @@ void TMainForm::applyLabelFont()
 void TMainForm::showChosenLabels()
 {
     for (const KeyBinding &binding : m_keys)
-        binding.label->setVisible(JvFormStorage1->read(binding.ledShown));
+        binding.label->setVisible(JvFormStorage1->read(binding.stored.ledShown));
 }
 
 // All off, Caps Lock first; then the chosen ones on, Scroll Lock first.
@@ -452,7 +452,7 @@ void TMainForm::showChosenTrayIcons()
     for (const KeyBinding &binding : m_keys)
         binding.trayIcon->setActive(false);
     for (auto binding = m_keys.rbegin(); binding != m_keys.rend(); ++binding)
-        binding->trayIcon->setActive(JvFormStorage1->read(binding->iconShown));
+        binding->trayIcon->setActive(JvFormStorage1->read(binding->stored.iconShown));
 }
 
 // The visible labels side by side from the left edge; the strip's size.

@@ -255,15 +255,12 @@ void TOptionForm::FormActivate()
         pressPosition(m_positionButtons[alignType - 1]);
     cbFontName->setFontName(store.read(Stored::FontName));
     seFontSize->setValue(store.read(Stored::FontSize));
-    cbCapsLed->setChecked(store.read(Stored::isCapsLed));
-    cbNumLed->setChecked(store.read(Stored::isNumLed));
-    cbScrollLed->setChecked(store.read(Stored::isScrollLed));
-    cbCapsOnColor->setColorValue(store.read(Stored::CapsOnColor));
-    cbNumOnColor->setColorValue(store.read(Stored::NumOnColor));
-    cbScrollOnColor->setColorValue(store.read(Stored::ScrollOnColor));
-    cbCapsIcon->setChecked(store.read(Stored::isCapsIcon));
-    cbNumIcon->setChecked(store.read(Stored::isNumIcon));
-    cbScrollIcon->setChecked(store.read(Stored::isScrollIcon));
+    for (const KeyControls &row : keyControls())
+        row.led->setChecked(store.read(row.stored.ledShown));
+    for (const KeyControls &row : keyControls())
+        row.onColor->setColorValue(store.read(row.stored.onColor));
+    for (const KeyControls &row : keyControls())
+        row.icon->setChecked(store.read(row.stored.iconShown));
     cbAutoStart->setChecked(store.read(Stored::AutoStart));
 }
 
@@ -287,15 +284,12 @@ void TOptionForm::btnOKClick()
     store.set(Stored::AlignType, pressedPosition());
     store.set(Stored::FontName, cbFontName->fontName());
     store.set(Stored::FontSize, seFontSize->value());
-    store.set(Stored::isCapsLed, cbCapsLed->isChecked());
-    store.set(Stored::isNumLed, cbNumLed->isChecked());
-    store.set(Stored::isScrollLed, cbScrollLed->isChecked());
-    store.set(Stored::CapsOnColor, cbCapsOnColor->colorValue());
-    store.set(Stored::NumOnColor, cbNumOnColor->colorValue());
-    store.set(Stored::ScrollOnColor, cbScrollOnColor->colorValue());
-    store.set(Stored::isCapsIcon, cbCapsIcon->isChecked());
-    store.set(Stored::isNumIcon, cbNumIcon->isChecked());
-    store.set(Stored::isScrollIcon, cbScrollIcon->isChecked());
+    for (const KeyControls &row : keyControls())
+        store.set(row.stored.ledShown, row.led->isChecked());
+    for (const KeyControls &row : keyControls())
+        store.set(row.stored.onColor, row.onColor->colorValue());
+    for (const KeyControls &row : keyControls())
+        store.set(row.stored.iconShown, row.icon->isChecked());
     store.set(Stored::AutoStart, cbAutoStart->isChecked());
     store.saveSettings();
 
@@ -337,6 +331,15 @@ void TOptionForm::warnNoTrayIcon()
                     korean ? koreanWarning : englishWarning, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("OptionWarning"));
     box.exec();
+}
+
+std::array<TOptionForm::KeyControls, 3> TOptionForm::keyControls() const
+{
+    return {{
+        {cbCapsLed, cbCapsOnColor, cbCapsIcon, keySettings[0]},
+        {cbNumLed, cbNumOnColor, cbNumIcon, keySettings[1]},
+        {cbScrollLed, cbScrollOnColor, cbScrollIcon, keySettings[2]},
+    }};
 }
 
 int TOptionForm::pressedPosition() const

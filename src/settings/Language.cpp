@@ -20,14 +20,10 @@ Language languageFromText(const QString &text)
 
 QString textOf(Language language)
 {
-    switch (language) {
-    case Language::Korea:
+    if (language == Language::Korea)
         return korea;
-    case Language::English:
+    if (language == Language::English)
         return english;
-    case Language::Unsettled:
-        break;
-    }
     return QString();
 }
 
