@@ -102,7 +102,11 @@ TMainForm::~TMainForm()
 void TMainForm::createComponents(const QString &settingsFolder, const QString &dataFolder)
 {
     // The file is read before anything else is built.
-    createSettingsStore(settingsFolder);
+    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
+    JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
+    JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
+    JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
+
     createSplashPicture();
     ImageList1 = new ImageList(this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
@@ -112,14 +116,6 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     createActions();
     createTrayMenu();
     createTranslator(dataFolder);
-}
-
-void TMainForm::createSettingsStore(const QString &settingsFolder)
-{
-    JvAppXMLFileStorage1 = new XmlFileStorage(settingsFolder, createFileAccess(), this);
-    JvFormStorage1 = new FormStorage(defaultStoredValues(), *JvAppXMLFileStorage1, this);
-    JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
-    JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
 }
 
 void TMainForm::createSplashPicture()

@@ -82,7 +82,6 @@ protected:
 
 private:
     void createComponents(const QString &settingsFolder, const QString &dataFolder);
-    void createSettingsStore(const QString &settingsFolder);
     void createSplashPicture();
     void createTimers();
     void createTrayIcons();
