@@ -115,7 +115,11 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     createTrayIcons();
     createActions();
     createTrayMenu();
-    createTranslator(dataFolder);
+    for (const KeyBinding &binding : m_keys)
+        binding.trayIcon->setPopupMenu(BcBarPopupMenu1.get());
+
+    SLanguage = new TSLanguage(dataFolder, this);
+    SLanguage->setErrorHandler([](const QString &message) { showGeneralError(message); });
 }
 
 void TMainForm::createSplashPicture()
@@ -172,12 +176,6 @@ TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
                 reportingErrors([&] { JvTrayIconClick(sender, button, shift, position); });
             });
     return icon;
-}
-
-void TMainForm::createTranslator(const QString &dataFolder)
-{
-    SLanguage = new TSLanguage(dataFolder, this);
-    SLanguage->setErrorHandler([](const QString &message) { showGeneralError(message); });
 }
 
 // The labels measure themselves in their fonts, and the first font can take
@@ -269,8 +267,6 @@ void TMainForm::createTrayMenu()
     N11 = createSeparator(QStringLiteral("N11"), QStringLiteral("Close"));
     N12 = createMenuItem(QStringLiteral("N12"), acExit);
     menu.addActions({N13, mnLanguage, N7, N8, N9, QA1, Donate2, N10, N11, N12});
-    for (const KeyBinding &binding : m_keys)
-        binding.trayIcon->setPopupMenu(&menu);
 }
 
 MenuItem *TMainForm::createMenuItem(const QString &name, Action *action)

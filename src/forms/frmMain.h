@@ -94,7 +94,6 @@ private:
     void createTrayMenu();
     MenuItem *createMenuItem(const QString &name, Action *action);
     MenuItem *createSeparator(const QString &name, const QString &title);
-    void createTranslator(const QString &dataFolder);
     void openMakerPage(const QString &address);
     Language systemLanguage() const;
     void firstActivation();
