@@ -107,37 +107,21 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     JvFormStorage1->setObjectName(QStringLiteral("JvFormStorage1"));
     JvFormStorage1->setErrorHandler([](const std::exception &error) { showGeneralError(error); });
 
-    createSplashPicture();
-    ImageList1 = new ImageList(this);
-    ImageList1->setObjectName(QStringLiteral("ImageList1"));
-    MainFormArt::fillImageList(*ImageList1);
-    createTimers();
-    createTrayIcons();
-    createActions();
-    createTrayMenu();
-    for (const KeyBinding &binding : m_keys)
-        binding.trayIcon->setPopupMenu(BcBarPopupMenu1.get());
-
-    SLanguage = new TSLanguage(dataFolder, this);
-    SLanguage->setErrorHandler([](const QString &message) { showGeneralError(message); });
-}
-
-void TMainForm::createSplashPicture()
-{
     Image1 = new Picture(QStringLiteral("Image1"), this);
     Image1->setGeometry(0, 0, splashWidth, splashHeight);
     Image1->setPixmap(MainFormArt::splashBanner(devicePixelRatioF()));
-}
 
-// Timer1 ends the splash; Timer2 is the lock-key monitor's.
-void TMainForm::createTimers()
-{
+    ImageList1 = new ImageList(this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+    MainFormArt::fillImageList(*ImageList1);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, [this] { reportingErrors([this] { Timer1Timer(); }); });
     Timer1->start();
 
+    // Timer2 is the monitor's.
     m_monitor = new LockKeyMonitor(m_keys, *m_platform.keyboard, *JvFormStorage1, *ImageList1, this);
 
     // A panel that comes after the strip, a monitor unplugged or a lower
@@ -148,6 +132,16 @@ void TMainForm::createTimers()
     m_placeTimer->setInterval(100);
     connect(m_placeTimer, &QTimer::timeout, this,
             [this] { reportingErrors([this] { placeStrip(size()); }); });
+
+    createTrayIcons();
+
+    createActions();
+    createTrayMenu();
+    for (const KeyBinding &binding : m_keys)
+        binding.trayIcon->setPopupMenu(BcBarPopupMenu1.get());
+
+    SLanguage = new TSLanguage(dataFolder, this);
+    SLanguage->setErrorHandler([](const QString &message) { showGeneralError(message); });
 }
 
 // The key table: each key's tray icon, stored values and pictures. The

@@ -82,8 +82,6 @@ protected:
 
 private:
     void createComponents(const QString &settingsFolder, const QString &dataFolder);
-    void createSplashPicture();
-    void createTimers();
     void createTrayIcons();
     TrayIcon *createTrayIcon(const QString &name, const QString &hint);
     void createLedLabels();
