@@ -29,8 +29,7 @@ private:
 } // namespace
 
 LockKeyMonitor::LockKeyMonitor(const KeyBindings &keys, Keyboard &keyboard,
-                               const FormStorage &store, const ImageList &pictures,
-                               QObject *parent)
+                               const FormStorage &store, const ImageList &pictures, QObject *parent)
     : QObject(parent), m_keys(keys), m_keyboard(keyboard), m_store(store), m_pictures(pictures)
 {
     Timer2 = new QTimer(this);

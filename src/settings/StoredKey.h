@@ -54,7 +54,7 @@ inline constexpr StoredKey<QString> Language{"Language", ""};
 
 // Every stored value, in the order of restore and save.
 inline constexpr std::array<AnyStoredKey, 14> all{
-    AlignType,   FontName,    FontSize,      isCapsLed,  isNumLed,  isScrollLed,  CapsOnColor,
-    NumOnColor,  ScrollOnColor, isCapsIcon,  isNumIcon,  isScrollIcon, AutoStart, Language,
+    AlignType,  FontName,      FontSize,   isCapsLed, isNumLed,     isScrollLed, CapsOnColor,
+    NumOnColor, ScrollOnColor, isCapsIcon, isNumIcon, isScrollIcon, AutoStart,   Language,
 };
 } // namespace Stored

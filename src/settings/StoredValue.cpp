@@ -7,9 +7,11 @@ StoredValues defaultStoredValues()
     StoredValues values;
     values.reserve(Stored::all.size());
     for (const AnyStoredKey &key : Stored::all) {
-        std::visit([&values](const auto &typed) {
-            values.push_back({typed.storedName(), QVariant::fromValue(typed.defaultValue())});
-        }, key);
+        std::visit(
+            [&values](const auto &typed) {
+                values.push_back({typed.storedName(), QVariant::fromValue(typed.defaultValue())});
+            },
+            key);
     }
     return values;
 }
