@@ -5,12 +5,14 @@
 #include "controls/SURLImage.h"
 #include "controls/SURLLabel.h"
 #include "forms/AboutFormArt.h"
+#include "forms/CentredPlace.h"
 #include "forms/ErrorBox.h"
 #include "forms/MakerSite.h"
 #include "forms/OpenOnce.h"
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
+#include "settings/Language.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -127,10 +129,20 @@ TAboutForm::TAboutForm(TMainForm &owner)
     placeCentred();
 }
 
+// In the window's order, which is also the order of the focus.
 void TAboutForm::createComponents()
 {
     Shell &shell = *m_owner.platform().shell;
+    createDonatePicture(shell);
+    createOkButton();
+    createPanel();
+    createLabels();
+    createSiteLink(shell);
+    createMemo();
+}
 
+void TAboutForm::createDonatePicture(Shell &shell)
+{
     SURLImage1 = new TSURLImage(shell, this);
     SURLImage1->setObjectName(QStringLiteral("SURLImage1"));
     SURLImage1->setPixmap(AboutFormArt::donateButton(devicePixelRatioF()));
@@ -138,14 +150,21 @@ void TAboutForm::createComponents()
     SURLImage1->Loaded();
     SURLImage1->setURL(MakerSite::donatePage());
     SURLImage1->setHint(donateHint);
+}
 
+void TAboutForm::createOkButton()
+{
     btnOK = new QPushButton(DialogButtonIcons::ok(), QStringLiteral("확인"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(454, 237, 72, 26);
     btnOK->setDefault(true);
     btnOK->setFocusPolicy(Qt::ClickFocus);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+}
 
+// The panel and the picture on it.
+void TAboutForm::createPanel()
+{
     // Lowered outside, raised inside: an etched frame.
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -157,7 +176,11 @@ void TAboutForm::createComponents()
     Image1 = new Picture(QStringLiteral("Image1"), Panel2);
     Image1->setPixmap(AboutFormArt::cartoonFigure(devicePixelRatioF()));
     Image1->setGeometry(QRect(QPoint(12, 12), AboutFormArt::FigureSize));
+}
 
+// The product's name, its version and the rights notice, in fonts of their own.
+void TAboutForm::createLabels()
+{
     QFont title = designFont(QStringLiteral("Comic Sans MS"), 29, true);
     title.setItalic(true);
     Label1 = createLabel(QStringLiteral("Label1"), QStringLiteral("Kelvo LED"), title, Panel2);
@@ -172,7 +195,10 @@ void TAboutForm::createComponents()
     Label3 = createLabel(QStringLiteral("Label3"), rightsNotice,
                          designFont(QStringLiteral("MS Sans Serif"), 13), Panel2);
     setCentredGeometry(*Label3, QRect(207, 181, 219, 16));
+}
 
+void TAboutForm::createSiteLink(Shell &shell)
+{
     SURLLabel2 = new TSURLLabel(shell, Panel2);
     SURLLabel2->setObjectName(QStringLiteral("SURLLabel2"));
     QFont link = designFont(QStringLiteral("MS Sans Serif"), 11, true);
@@ -184,7 +210,11 @@ void TAboutForm::createComponents()
     SURLLabel2->setMouseDownColor(Qt::red);
     SURLLabel2->setMouseEnterColor(Qt::blue);
     SURLLabel2->setURL(MakerSite::host());
+}
 
+// Its text is set by FormCreate.
+void TAboutForm::createMemo()
+{
     Memo1 = new QPlainTextEdit(Panel2);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(120, 51, 393, 126);
@@ -197,15 +227,13 @@ void TAboutForm::FormCreate()
 {
     m_owner.ApplyLanguage(this);
     // Set after the translation, so it replaces whatever the language file gave the memo.
-    const QString language = m_owner.storage().readString(QStringLiteral("Language"));
-    Memo1->setPlainText((language == QStringLiteral("Korea") ? koreanMemo() : englishMemo())
+    Memo1->setPlainText((inKorean(m_owner.storage()) ? koreanMemo() : englishMemo())
                             .join(QLatin1Char('\n')));
 }
 
 void TAboutForm::placeCentred()
 {
-    const QRect screen = m_owner.platform().screen->primaryScreenGeometry();
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    move(centredOn(m_owner.platform().screen->primaryScreenGeometry(), size()).topLeft());
 }
 
 void executeAboutBox(TMainForm &mainForm)

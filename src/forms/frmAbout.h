@@ -7,6 +7,7 @@ class QLabel;
 class QPlainTextEdit;
 class Picture;
 class QPushButton;
+class Shell;
 class TMainForm;
 class TSURLImage;
 class TSURLLabel;
@@ -23,6 +24,12 @@ public:
 
 private:
     void createComponents();
+    void createDonatePicture(Shell &shell);
+    void createOkButton();
+    void createPanel();
+    void createLabels();
+    void createSiteLink(Shell &shell);
+    void createMemo();
     void placeCentred();
 
     TMainForm &m_owner;

@@ -9,9 +9,10 @@
 #include "controls/Picture.h"
 #include "controls/ShadowLabel.h"
 #include "controls/TrayIcon.h"
+#include "forms/CentredPlace.h"
 #include "forms/ErrorBox.h"
 #include "forms/HeldErrorBoxes.h"
-#include "forms/SingleErrorBox.h"
+#include "forms/LockKeyMonitor.h"
 #include "forms/MainFormArt.h"
 #include "forms/MakerSite.h"
 #include "forms/OpenOnce.h"
@@ -21,6 +22,7 @@
 #include "lang/TSLanguage.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
+#include "settings/Language.h"
 #include "settings/StoredValue.h"
 #include "settings/XmlFileStorage.h"
 
@@ -28,13 +30,10 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <exception>
-
-TMainForm *MainForm = nullptr;
 
 namespace {
 
@@ -43,13 +42,7 @@ constexpr int splashHeight = 34;
 constexpr int designHeight = 103;
 constexpr int gapAfterLabel = 15;
 constexpr int gapAtRightEnd = 10;
-constexpr int shownOn = 0;
-constexpr int shownOff = 1;
-constexpr int nothingShown = -1;
 const QRgb colourKey = qRgb(255, 255, 255);
-
-const QString korea = QStringLiteral("Korea");
-const QString english = QStringLiteral("English");
 
 // Pictures of the menu in ImageList1.
 enum MenuPicture {
@@ -67,18 +60,11 @@ enum MenuPicture {
 constexpr int sideBarTopColour = 57825;
 constexpr int sideBarBottomColour = 0;
 
-
-// Clears the busy flag however a tick ends.
-class BusyScope {
-public:
-    explicit BusyScope(bool &busy) : m_busy(busy) { m_busy = true; }
-    ~BusyScope() { m_busy = false; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    bool &m_busy;
-};
+// The language file of a settled language.
+QString languageFile(Language language)
+{
+    return textOf(language) + QStringLiteral(".dat");
+}
 
 } // namespace
 
@@ -92,7 +78,6 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, const QS
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       m_platform(platform), m_lockKeyNotice(platform.backend->programFilePath())
 {
-    MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvo LED"));
     // The program's icon belongs to this window, and its dialogs take it from
@@ -111,8 +96,6 @@ TMainForm::TMainForm(Platform &platform, const QString &settingsFolder, const QS
 TMainForm::~TMainForm()
 {
     JvFormStorage1->formDestroyed();
-    if (MainForm == this)
-        MainForm = nullptr;
 }
 
 void TMainForm::createComponents(const QString &settingsFolder, const QString &dataFolder)
@@ -138,12 +121,8 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     connect(Timer1, &QTimer::timeout, this, [this] { reportingErrors([this] { Timer1Timer(); }); });
     Timer1->start();
 
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(300);
-    m_monitorErrors = new SingleErrorBox(this);
-    connect(Timer2, &QTimer::timeout, this,
-            [this] { m_monitorErrors->reportingErrors([this] { Timer2Timer(); }); });
+    // Timer2 is the monitor's.
+    m_monitor = new LockKeyMonitor(m_keys, *m_platform.keyboard, *JvFormStorage1, *ImageList1, this);
 
     // A panel that comes after the strip, a monitor unplugged or a lower
     // resolution would leave the strip over the panel or off every screen.
@@ -154,37 +133,59 @@ void TMainForm::createComponents(const QString &settingsFolder, const QString &d
     connect(m_placeTimer, &QTimer::timeout, this,
             [this] { reportingErrors([this] { placeStrip(size()); }); });
 
-    JvTrayIcon1 = createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"));
-    JvTrayIcon2 = createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"));
-    JvTrayIcon3 = createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"));
+    createTrayIcons();
 
     createActions();
     createTrayMenu();
-    for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
-        icon->setPopupMenu(BcBarPopupMenu1.get());
+    for (const KeyBinding &binding : m_keys)
+        binding.trayIcon->setPopupMenu(BcBarPopupMenu1.get());
 
     SLanguage = new TSLanguage(dataFolder, m_platform.backend->createFileAccess(),
                                m_platform.backend->createCp949Decoder(), this);
     SLanguage->setErrorHandler([](const QString &message) { showGeneralError(message); });
 }
 
+// The key table: each key's tray icon, stored values and pictures. The
+// labels come later (createLedLabels).
+void TMainForm::createTrayIcons()
+{
+    m_keys = {{
+        {LockKey::Caps, keySettings[0], 0,
+         createTrayIcon(QStringLiteral("JvTrayIcon1"), QStringLiteral("Caps Lock"))},
+        {LockKey::Num, keySettings[1], 2,
+         createTrayIcon(QStringLiteral("JvTrayIcon2"), QStringLiteral("Num Lock"))},
+        {LockKey::Scroll, keySettings[2], 4,
+         createTrayIcon(QStringLiteral("JvTrayIcon3"), QStringLiteral("Scroll Lock"))},
+    }};
+}
+
+TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
+{
+    // The hint names the key, in words that stay when the language changes.
+    auto *icon = new TrayIcon(hint, hint, *m_platform.trayArea, this);
+    icon->setObjectName(name);
+    icon->setTag(KeyShown::nothing);
+    connect(icon, &TrayIcon::clicked, this,
+            [this](TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                   QPoint position) {
+                reportingErrors([&] { JvTrayIconClick(sender, button, shift, position); });
+            });
+    return icon;
+}
+
 // The labels measure themselves in their fonts, and the first font can take
 // long to find: the splash, whose picture needs none, goes on screen first.
 void TMainForm::createLedLabels()
 {
-    if (RxLabel1)
+    auto &[caps, num, scroll] = m_keys;
+    if (caps.label)
         return;
-    RxLabel1 = createLedLabel(QStringLiteral("RxLabel1"), QStringLiteral("Caps Lock"));
-    RxLabel2 = createLedLabel(QStringLiteral("RxLabel2"), QStringLiteral("Num Lock"));
-    RxLabel3 = createLedLabel(QStringLiteral("RxLabel3"), QStringLiteral("Scroll Lock"));
-    m_keys = {{
-        {LockKey::Caps, RxLabel1, JvTrayIcon1, QStringLiteral("CapsOnColor"), 0},
-        {LockKey::Num, RxLabel2, JvTrayIcon2, QStringLiteral("NumOnColor"), 2},
-        {LockKey::Scroll, RxLabel3, JvTrayIcon3, QStringLiteral("ScrollOnColor"), 4},
-    }};
-    RxLabel1->setFontColor(Qt::black);
-    RxLabel2->setFontColor(palette().color(QPalette::WindowText));
-    RxLabel3->setFontColor(palette().color(QPalette::WindowText));
+    caps.label = createLedLabel(QStringLiteral("RxLabel1"), QStringLiteral("Caps Lock"));
+    num.label = createLedLabel(QStringLiteral("RxLabel2"), QStringLiteral("Num Lock"));
+    scroll.label = createLedLabel(QStringLiteral("RxLabel3"), QStringLiteral("Scroll Lock"));
+    caps.label->setFontColor(Qt::black);
+    num.label->setFontColor(palette().color(QPalette::WindowText));
+    scroll.label->setFontColor(palette().color(QPalette::WindowText));
 }
 
 ShadowLabel *TMainForm::createLedLabel(const QString &name, const QString &caption)
@@ -198,27 +199,13 @@ ShadowLabel *TMainForm::createLedLabel(const QString &name, const QString &capti
     return label;
 }
 
-TrayIcon *TMainForm::createTrayIcon(const QString &name, const QString &hint)
-{
-    // The hint names the key, in words that stay when the language changes.
-    auto *icon = new TrayIcon(hint, hint, *m_platform.trayArea, this);
-    icon->setObjectName(name);
-    icon->setTag(nothingShown);
-    connect(icon, &TrayIcon::clicked, this,
-            [this](TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                   QPoint position) {
-                reportingErrors([&] { JvTrayIconClick(sender, button, shift, position); });
-            });
-    return icon;
-}
-
 void TMainForm::createActions()
 {
     ActionList1 = new QObject(this);
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
-    acKorea = createAction(QStringLiteral("acKorea"), korea, koreaPicture,
+    acKorea = createAction(QStringLiteral("acKorea"), QStringLiteral("Korea"), koreaPicture,
                            &TMainForm::acLanguageExecute);
-    acEnglish = createAction(QStringLiteral("acEnglish"), english, englishPicture,
+    acEnglish = createAction(QStringLiteral("acEnglish"), QStringLiteral("English"), englishPicture,
                              &TMainForm::acLanguageExecute);
     acOption = createAction(QStringLiteral("acOption"), QStringLiteral("환경 설정"), optionPicture,
                             &TMainForm::acOptionExecute);
@@ -316,8 +303,7 @@ void TMainForm::showEvent(QShowEvent *event)
     // event loop runs.
     const HeldErrorBoxes heldUntilShown;
     JvFormStorage1->formShown();
-    const QRect screen = m_platform.screen->primaryScreenGeometry();
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    move(centredOn(m_platform.screen->primaryScreenGeometry(), size()).topLeft());
     m_awaitingFirstFrame = true;
 }
 
@@ -354,16 +340,15 @@ void TMainForm::firstActivation()
     // A copy that KDE Plasma does not tell the keys' state learns at once
     // why the state shown may lag, in the language just settled.
     m_lockKeyNotice.tellAtStart(m_platform.keyboard->lockControl(LockKey::Caps),
-                                JvFormStorage1->readString(QStringLiteral("Language")) == korea,
-                                this);
+                                inKorean(*JvFormStorage1), this);
 }
 
 void TMainForm::FormActivate()
 {
     m_activateHooked = false;
-    if (JvFormStorage1->readString(QStringLiteral("Language")) == korea) {
+    if (storedLanguage(*JvFormStorage1) == Language::Korea) {
         // The design texts are Korean already.
-        SLanguage->setFileName(QStringLiteral("Korea.dat"));
+        SLanguage->setFileName(languageFile(Language::Korea));
         return;
     }
     ApplyLanguage(this);
@@ -371,31 +356,30 @@ void TMainForm::FormActivate()
 
 void TMainForm::ApplyLanguage(QWidget *window)
 {
-    const QString language = JvFormStorage1->readString(QStringLiteral("Language"));
-    if (language != korea && language != english)
-        JvFormStorage1->setValue(QStringLiteral("Language"), systemLanguage());
-    SLanguage->setFileName(JvFormStorage1->readString(QStringLiteral("Language")) +
-                           QStringLiteral(".dat"));
+    if (storedLanguage(*JvFormStorage1) == Language::Unsettled)
+        JvFormStorage1->set(Stored::Language, textOf(systemLanguage()));
+    SLanguage->setFileName(languageFile(storedLanguage(*JvFormStorage1)));
     SLanguage->TranslateForm(*window);
 }
 
-QString TMainForm::systemLanguage() const
+Language TMainForm::systemLanguage() const
 {
     try {
         const LocaleName locale = m_platform.locale->defaultLocale();
         return locale.language == QLatin1String("ko") && locale.territory == QLatin1String("KR")
-                   ? korea
-                   : english;
+                   ? Language::Korea
+                   : Language::English;
     } catch (const std::exception &) {
-        return english;
+        // A locale the system cannot tell is not Korean: English, as for any other.
+        return Language::English;
     }
 }
 
 void TMainForm::acLanguageExecute(QObject *sender)
 {
-    JvFormStorage1->setValue(QStringLiteral("Language"), sender == acKorea ? korea : english);
-    for (const KeyBinding &binding : m_keys)
-        sayKeyState(binding);
+    JvFormStorage1->set(Stored::Language,
+                        textOf(sender == acKorea ? Language::Korea : Language::English));
+    m_monitor->sayKeyStates();
     ApplyLanguage(this);
 }
 
@@ -412,75 +396,64 @@ void TMainForm::Timer1Timer()
     Image1 = nullptr;
     ApplySettings();
     m_platform.screen->watchChanges([this] { m_placeTimer->start(); });
-    m_busy = false;
-    startMonitor();
+    m_monitor->start();
 }
 
-// Where the keyboard reports every change, a tick runs on each one and none
-// while nothing changes; the first one shows every key at once. Elsewhere
-// Timer2 polls.
-void TMainForm::startMonitor()
+void TMainForm::Timer2Timer()
 {
-    // The keyboard may outlive this window and still have a notice on its way.
-    const QPointer<TMainForm> form(this);
-    const auto notice = [form] {
-        if (form)
-            form->keyboardChanged();
-    };
-    if (!m_platform.keyboard->watchChanges(notice)) {
-        Timer2->start();
-        return;
-    }
-    keyboardChanged();
-}
-
-void TMainForm::keyboardChanged()
-{
-    // A change that comes while a tick runs a nested loop gets a tick of its
-    // own once that one ends: no later poll would catch it.
-    if (m_busy) {
-        m_changedWhileBusy = true;
-        return;
-    }
-    do {
-        m_changedWhileBusy = false;
-        m_monitorErrors->reportingErrors([this] { Timer2Timer(); });
-    } while (m_changedWhileBusy);
+    m_monitor->Timer2Timer();
 }
 
 void TMainForm::ApplySettings()
 {
     createLedLabels();
-    const FormStorage &store = *JvFormStorage1;
-    const QString fontName = store.readString(QStringLiteral("FontName"));
-    const int fontSize = store.readInteger(QStringLiteral("FontSize"));
-    for (ShadowLabel *label : {RxLabel1, RxLabel2, RxLabel3}) {
-        QFont font = label->font();
+    applyLabelFont();
+    showChosenLabels();
+    showChosenTrayIcons();
+    placeStrip(layOutLabels());
+    scheduleColourKey();
+}
+
+void TMainForm::applyLabelFont()
+{
+    const QString fontName = JvFormStorage1->read(Stored::FontName);
+    const int fontSize = JvFormStorage1->read(Stored::FontSize);
+    for (const KeyBinding &binding : m_keys) {
+        QFont font = binding.label->font();
         if (!fontName.isEmpty())
             font.setFamily(fontName);
         setFontSize(font, fontSize);
-        label->setFont(font);
+        binding.label->setFont(font);
     }
+}
 
-    RxLabel1->setVisible(store.readBoolean(QStringLiteral("isCapsLed")));
-    RxLabel2->setVisible(store.readBoolean(QStringLiteral("isNumLed")));
-    RxLabel3->setVisible(store.readBoolean(QStringLiteral("isScrollLed")));
+void TMainForm::showChosenLabels()
+{
+    for (const KeyBinding &binding : m_keys)
+        binding.label->setVisible(JvFormStorage1->read(binding.stored.ledShown));
+}
 
-    for (TrayIcon *icon : {JvTrayIcon1, JvTrayIcon2, JvTrayIcon3})
-        icon->setActive(false);
-    JvTrayIcon3->setActive(store.readBoolean(QStringLiteral("isScrollIcon")));
-    JvTrayIcon2->setActive(store.readBoolean(QStringLiteral("isNumIcon")));
-    JvTrayIcon1->setActive(store.readBoolean(QStringLiteral("isCapsIcon")));
+// All off, Caps Lock first; then the chosen ones on, Scroll Lock first.
+void TMainForm::showChosenTrayIcons()
+{
+    for (const KeyBinding &binding : m_keys)
+        binding.trayIcon->setActive(false);
+    for (auto binding = m_keys.rbegin(); binding != m_keys.rend(); ++binding)
+        binding->trayIcon->setActive(JvFormStorage1->read(binding->stored.iconShown));
+}
 
+// The visible labels side by side from the left edge; the strip's size.
+QSize TMainForm::layOutLabels()
+{
     int x = 0;
-    for (ShadowLabel *label : {RxLabel1, RxLabel2, RxLabel3}) {
-        if (label->isVisibleTo(this)) {
-            label->move(x, 0);
-            x += label->width() + gapAfterLabel;
+    for (const KeyBinding &binding : m_keys) {
+        if (binding.label->isVisibleTo(this)) {
+            binding.label->move(x, 0);
+            x += binding.label->width() + gapAfterLabel;
         }
     }
-    placeStrip(QSize(x + gapAtRightEnd, RxLabel1->height()));
-    scheduleColourKey();
+    // As high as the Caps Lock label, shown or not.
+    return QSize(x + gapAtRightEnd, m_keys.front().label->height());
 }
 
 void TMainForm::placeStrip(QSize strip)
@@ -491,46 +464,8 @@ void TMainForm::placeStrip(QSize strip)
     // inside what panels leave free: where none reserve space, the whole
     // primary screen.
     setGeometry(m_platform.windows->placeFloatingWindow(
-        *windowHandle(), stripPlace(JvFormStorage1->readInteger(QStringLiteral("AlignType"))),
+        *windowHandle(), stripPlace(JvFormStorage1->read(Stored::AlignType)),
         QRect(pos(), strip), m_platform.screen->primaryWorkArea()));
-}
-
-void TMainForm::Timer2Timer()
-{
-    if (m_busy)
-        return;
-    const BusyScope busy(m_busy);
-    for (auto binding = m_keys.rbegin(); binding != m_keys.rend(); ++binding)
-        showKeyState(*binding);
-}
-
-void TMainForm::showKeyState(const KeyBinding &binding)
-{
-    const bool on = m_platform.keyboard->keyState(binding.key) != 0;
-    const int shown = on ? shownOn : shownOff;
-    if (binding.trayIcon->tag() == shown)
-        return;
-    binding.trayIcon->setTag(shown);
-    binding.label->setFontColor(
-        on ? colorFromValue(JvFormStorage1->readInteger(binding.onColorName)) : QColor(Qt::black));
-    binding.trayIcon->setIcon(ImageList1->icon(binding.pictureBase + shown));
-    sayKeyState(binding);
-}
-
-// The state shown, in the language in force, for screen readers and hosts.
-void TMainForm::sayKeyState(const KeyBinding &binding)
-{
-    // The keys are bound once the strip's labels are made.
-    if (!binding.trayIcon)
-        return;
-    const int shown = binding.trayIcon->tag();
-    if (shown != shownOn && shown != shownOff)
-        return;
-    const bool korean = JvFormStorage1->readString(QStringLiteral("Language")) == korea;
-    if (shown == shownOn)
-        binding.trayIcon->setStateText(korean ? QStringLiteral("켜짐") : QStringLiteral("On"));
-    else
-        binding.trayIcon->setStateText(korean ? QStringLiteral("꺼짐") : QStringLiteral("Off"));
 }
 
 void TMainForm::JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers,
@@ -546,10 +481,10 @@ void TMainForm::JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::Ke
     // The monitor, not this handler, shows the new state at its next tick.
     if (!keyboard.setLocked(binding->key, !on))
         m_lockKeyNotice.tell(keyboard.lockControl(binding->key), binding->key,
-                             JvFormStorage1->readString(QStringLiteral("Language")) == korea, this);
+                             inKorean(*JvFormStorage1), this);
 }
 
-const TMainForm::KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) const
+const KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) const
 {
     for (const KeyBinding &binding : m_keys) {
         if (binding.trayIcon == trayIcon)
@@ -560,15 +495,18 @@ const TMainForm::KeyBinding *TMainForm::bindingOf(const TrayIcon *trayIcon) cons
 
 void TMainForm::TaskbarCreated()
 {
-    // A failure here must not stop the program; the next announcement tries again.
     try {
-        for (TrayIcon *icon : {JvTrayIcon3, JvTrayIcon2, JvTrayIcon1}) {
+        for (auto binding = m_keys.rbegin(); binding != m_keys.rend(); ++binding) {
+            TrayIcon *icon = binding->trayIcon;
             if (icon->isActive()) {
                 icon->setActive(false);
                 icon->setActive(true);
             }
         }
     } catch (const std::exception &) {
+        // Swallowed on purpose: the icons not yet back stay out of the tray
+        // until the host's next announcement tries again, and a box at each
+        // restart of the panel would tell the user nothing to act on.
     }
 }
 

@@ -1,28 +1,28 @@
 #pragma once
 
+#include "forms/KeyBinding.h"
 #include "forms/LockKeyNotice.h"
-#include "platform/LockKey.h"
 
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 
 class Action;
 class BarPopupMenu;
 class FormStorage;
 class ImageList;
+class LockKeyMonitor;
 class MenuItem;
 class Picture;
 class QTimer;
 class ShadowLabel;
-class SingleErrorBox;
 class TSLanguage;
 class TrayIcon;
 class XmlFileStorage;
 struct Platform;
+enum class Language;
 
 // The main window: a splash banner for two seconds, then for good the LED
 // strip. It owns every long-lived object of the program.
@@ -52,6 +52,7 @@ public:
     // The execute handler of acKorea and acEnglish.
     void acLanguageExecute(QObject *sender);
     void Timer1Timer();
+    // One tick of the lock-key monitor.
     void Timer2Timer();
     void JvTrayIconClick(TrayIcon *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                          QPoint position);
@@ -80,19 +81,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // What belongs to one lock key.
-    struct KeyBinding {
-        LockKey key;
-        ShadowLabel *label;
-        TrayIcon *trayIcon;
-        QString onColorName;
-        int pictureBase;
-    };
-
     void createComponents(const QString &settingsFolder, const QString &dataFolder);
+    void createTrayIcons();
+    TrayIcon *createTrayIcon(const QString &name, const QString &hint);
     void createLedLabels();
     ShadowLabel *createLedLabel(const QString &name, const QString &caption);
-    TrayIcon *createTrayIcon(const QString &name, const QString &hint);
     void createActions();
     Action *createAction(const QString &name, const QString &caption, int picture,
                          void (TMainForm::*handler)(QObject *));
@@ -100,15 +93,16 @@ private:
     MenuItem *createMenuItem(const QString &name, Action *action);
     MenuItem *createSeparator(const QString &name, const QString &title);
     void openMakerPage(const QString &address);
-    QString systemLanguage() const;
+    Language systemLanguage() const;
     void firstActivation();
-    void startMonitor();
-    void keyboardChanged();
-    void showKeyState(const KeyBinding &binding);
-    void sayKeyState(const KeyBinding &binding);
-    const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
+    // The steps of ApplySettings.
+    void applyLabelFont();
+    void showChosenLabels();
+    void showChosenTrayIcons();
+    QSize layOutLabels();
     // Puts the strip of this size at its stored place in the free area.
     void placeStrip(QSize strip);
+    const KeyBinding *bindingOf(const TrayIcon *trayIcon) const;
     void scheduleColourKey();
     void applyColourKey();
 
@@ -117,18 +111,10 @@ private:
     XmlFileStorage *JvAppXMLFileStorage1 = nullptr;
     FormStorage *JvFormStorage1 = nullptr;
     Picture *Image1 = nullptr;
-    ShadowLabel *RxLabel1 = nullptr;
-    ShadowLabel *RxLabel2 = nullptr;
-    ShadowLabel *RxLabel3 = nullptr;
     ImageList *ImageList1 = nullptr;
     QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
     QTimer *m_placeTimer = nullptr;
-    // The monitor's error reports: it keeps ticking inside its one box.
-    SingleErrorBox *m_monitorErrors = nullptr;
-    TrayIcon *JvTrayIcon1 = nullptr;
-    TrayIcon *JvTrayIcon2 = nullptr;
-    TrayIcon *JvTrayIcon3 = nullptr;
+    LockKeyMonitor *m_monitor = nullptr;
     QObject *ActionList1 = nullptr;
     Action *acKorea = nullptr;
     Action *acEnglish = nullptr;
@@ -156,16 +142,11 @@ private:
     // Why a click switched nothing, told once.
     LockKeyNotice m_lockKeyNotice;
 
-    // Caps, Num, Scroll.
-    std::array<KeyBinding, 3> m_keys{};
-    bool m_busy = false;
-    bool m_changedWhileBusy = false;
+    // Each key's tray icon and LED label, and their stored values.
+    KeyBindings m_keys{};
     bool m_firstShowDone = false;
     bool m_awaitingFirstFrame = false;
     bool m_activateHooked = true;
     bool m_colourKeyOn = false;
     bool m_colourKeyPending = false;
 };
-
-// The one main window of the program, set when it is created.
-extern TMainForm *MainForm;

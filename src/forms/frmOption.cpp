@@ -5,6 +5,7 @@
 #include "controls/FlatButton.h"
 #include "controls/FontList.h"
 #include "controls/NumberField.h"
+#include "forms/CentredPlace.h"
 #include "forms/DialogKeys.h"
 #include "forms/ErrorBox.h"
 #include "forms/OptionFormNames.h"
@@ -12,6 +13,7 @@
 #include "forms/frmMain.h"
 #include "platform/Platform.h"
 #include "settings/FormStorage.h"
+#include "settings/Language.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -46,11 +48,6 @@ const QString koreanWarning = QStringLiteral(
     "선택해 주세요");
 const QString englishWarning = QStringLiteral("At least one icon in the tray must be selected.");
 
-bool inKorean(const FormStorage &store)
-{
-    return store.readString(QStringLiteral("Language")) == QLatin1String("Korea");
-}
-
 // The autostart entry's failure, with the system's reason in place of %1.
 QString autostartFailure(bool korean, bool on)
 {
@@ -83,7 +80,7 @@ TOptionForm::TOptionForm(TMainForm *owner)
 void TOptionForm::FormCreate()
 {
     m_owner->ApplyLanguage(this);
-    nameOptionControls(*this, m_owner->storage().readString(QStringLiteral("Language")) == QLatin1String("Korea"));
+    nameOptionControls(*this, inKorean(m_owner->storage()));
 }
 
 void TOptionForm::createComponents()
@@ -241,10 +238,7 @@ void TOptionForm::changeEvent(QEvent *event)
 
 void TOptionForm::centreOnScreen()
 {
-    const QRect screen = m_owner->platform().screen->primaryScreenGeometry();
-    const QPoint offset((screen.width() - clientSize.width()) / 2,
-                        (screen.height() - clientSize.height()) / 2);
-    setGeometry(QRect(screen.topLeft() + offset, clientSize));
+    setGeometry(centredOn(m_owner->platform().screen->primaryScreenGeometry(), clientSize));
 }
 
 void TOptionForm::FormActivate()
@@ -255,21 +249,18 @@ void TOptionForm::FormActivate()
     m_activateHandled = true;
 
     const FormStorage &store = m_owner->storage();
-    const int alignType = store.readInteger(QStringLiteral("AlignType"));
+    const int alignType = store.read(Stored::AlignType);
     if (alignType >= 1 && alignType <= 9)
         pressPosition(m_positionButtons[alignType - 1]);
-    cbFontName->setFontName(store.readString(QStringLiteral("FontName")));
-    seFontSize->setValue(store.readInteger(QStringLiteral("FontSize")));
-    cbCapsLed->setChecked(store.readBoolean(QStringLiteral("isCapsLed")));
-    cbNumLed->setChecked(store.readBoolean(QStringLiteral("isNumLed")));
-    cbScrollLed->setChecked(store.readBoolean(QStringLiteral("isScrollLed")));
-    cbCapsOnColor->setColorValue(store.readInteger(QStringLiteral("CapsOnColor")));
-    cbNumOnColor->setColorValue(store.readInteger(QStringLiteral("NumOnColor")));
-    cbScrollOnColor->setColorValue(store.readInteger(QStringLiteral("ScrollOnColor")));
-    cbCapsIcon->setChecked(store.readBoolean(QStringLiteral("isCapsIcon")));
-    cbNumIcon->setChecked(store.readBoolean(QStringLiteral("isNumIcon")));
-    cbScrollIcon->setChecked(store.readBoolean(QStringLiteral("isScrollIcon")));
-    cbAutoStart->setChecked(store.readBoolean(QStringLiteral("AutoStart")));
+    cbFontName->setFontName(store.read(Stored::FontName));
+    seFontSize->setValue(store.read(Stored::FontSize));
+    for (const KeyControls &row : keyControls())
+        row.led->setChecked(store.read(row.stored.ledShown));
+    for (const KeyControls &row : keyControls())
+        row.onColor->setColorValue(store.read(row.stored.onColor));
+    for (const KeyControls &row : keyControls())
+        row.icon->setChecked(store.read(row.stored.iconShown));
+    cbAutoStart->setChecked(store.read(Stored::AutoStart));
 }
 
 void TOptionForm::okButtonClicked()
@@ -289,19 +280,16 @@ void TOptionForm::btnOKClick()
         return;
     }
     FormStorage &store = m_owner->storage();
-    store.setValue(QStringLiteral("AlignType"), pressedPosition());
-    store.setValue(QStringLiteral("FontName"), cbFontName->fontName());
-    store.setValue(QStringLiteral("FontSize"), seFontSize->value());
-    store.setValue(QStringLiteral("isCapsLed"), cbCapsLed->isChecked());
-    store.setValue(QStringLiteral("isNumLed"), cbNumLed->isChecked());
-    store.setValue(QStringLiteral("isScrollLed"), cbScrollLed->isChecked());
-    store.setValue(QStringLiteral("CapsOnColor"), cbCapsOnColor->colorValue());
-    store.setValue(QStringLiteral("NumOnColor"), cbNumOnColor->colorValue());
-    store.setValue(QStringLiteral("ScrollOnColor"), cbScrollOnColor->colorValue());
-    store.setValue(QStringLiteral("isCapsIcon"), cbCapsIcon->isChecked());
-    store.setValue(QStringLiteral("isNumIcon"), cbNumIcon->isChecked());
-    store.setValue(QStringLiteral("isScrollIcon"), cbScrollIcon->isChecked());
-    store.setValue(QStringLiteral("AutoStart"), cbAutoStart->isChecked());
+    store.set(Stored::AlignType, pressedPosition());
+    store.set(Stored::FontName, cbFontName->fontName());
+    store.set(Stored::FontSize, seFontSize->value());
+    for (const KeyControls &row : keyControls())
+        store.set(row.stored.ledShown, row.led->isChecked());
+    for (const KeyControls &row : keyControls())
+        store.set(row.stored.onColor, row.onColor->colorValue());
+    for (const KeyControls &row : keyControls())
+        store.set(row.stored.iconShown, row.icon->isChecked());
+    store.set(Stored::AutoStart, cbAutoStart->isChecked());
     store.saveSettings();
 
     SessionAutostart &autostart = *m_owner->platform().autostart;
@@ -319,7 +307,7 @@ void TOptionForm::startWithSession(bool on)
                                        m_owner->windowIcon());
     } catch (const std::runtime_error &error) {
         FormStorage &store = m_owner->storage();
-        store.setValue(QStringLiteral("AutoStart"), !on);
+        store.set(Stored::AutoStart, !on);
         store.saveSettings();
         autostart.writeAutoStartValue(!on);
         throw std::runtime_error(autostartFailure(inKorean(store), on)
@@ -343,6 +331,15 @@ void TOptionForm::warnNoTrayIcon()
                     korean ? koreanWarning : englishWarning, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("OptionWarning"));
     box.exec();
+}
+
+std::array<TOptionForm::KeyControls, 3> TOptionForm::keyControls() const
+{
+    return {{
+        {cbCapsLed, cbCapsOnColor, cbCapsIcon, keySettings[0]},
+        {cbNumLed, cbNumOnColor, cbNumIcon, keySettings[1]},
+        {cbScrollLed, cbScrollOnColor, cbScrollIcon, keySettings[2]},
+    }};
 }
 
 int TOptionForm::pressedPosition() const

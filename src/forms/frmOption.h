@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/KeyBinding.h"
+
 #include <QDialog>
 
 #include <array>
@@ -32,6 +34,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // A key's controls and the stored values they show.
+    struct KeyControls {
+        QCheckBox *led;
+        ColorList *onColor;
+        QCheckBox *icon;
+        KeySettings stored;
+    };
+
     void createComponents();
     void createLedGroup();
     void createTrayGroup();
@@ -46,6 +56,8 @@ private:
     void warnNoTrayIcon();
     void startWithSession(bool on);
     int pressedPosition() const;
+    // Caps Lock, Num Lock, Scroll Lock.
+    std::array<KeyControls, 3> keyControls() const;
     void centreOnScreen();
 
     TMainForm *m_owner;

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The store's version is written under this name before the stored values.
+const QString versionName = QStringLiteral("FormVersion");
+
 QString pathOf(const QString &name)
 {
     return FormStorage::storagePath() + name;
@@ -93,7 +96,7 @@ void FormStorage::restoreSettings()
     m_saved = false;
     // Setting the flag first keeps a failed restore from ever running again.
     m_restored = true;
-    if (m_storage.readInteger(pathOf(QStringLiteral("FormVersion")), 0) < version)
+    if (m_storage.readInteger(pathOf(versionName), 0) < version)
         return;
     for (StoredValue &stored : m_values)
         stored.value = readInKind(m_storage, stored);
@@ -104,7 +107,7 @@ void FormStorage::saveSettings()
     // One rewrite of the file for the whole save; what a reader finds is the
     // file the last of the single writes would have left.
     const AppStorageUpdate update(m_storage);
-    m_storage.writeInteger(pathOf(QStringLiteral("FormVersion")), version);
+    m_storage.writeInteger(pathOf(versionName), version);
     for (const StoredValue &stored : m_values)
         writeInKind(m_storage, stored);
     m_saved = true;
@@ -115,6 +118,8 @@ void FormStorage::reporting(const std::function<void()> &step)
     try {
         step();
     } catch (const std::exception &error) {
+        // A store no one reports for (a tool, a test) goes on with the values
+        // it holds, as the program does after its box.
         if (m_onError)
             m_onError(error);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/StoredKey.h"
 #include "settings/StoredValue.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 class AppStorage;
 
@@ -30,11 +32,25 @@ public:
     // Replaces the value, kind included; an unknown name is appended.
     void setValue(const QString &name, const QVariant &value);
 
+    // The value of a key, converted to its kind at the moment of reading.
+    template <typename T>
+    T read(const StoredKey<T> &key) const
+    {
+        if constexpr (std::is_same_v<T, int>)
+            return readInteger(key.storedName());
+        else if constexpr (std::is_same_v<T, bool>)
+            return readBoolean(key.storedName());
+        else
+            return readString(key.storedName());
+    }
+    template <typename T>
+    void set(const StoredKey<T> &key, const std::type_identity_t<T> &value)
+    {
+        setValue(key.storedName(), QVariant::fromValue(value));
+    }
+
     void restoreSettings();
     void saveSettings();
-
-    bool isRestored() const { return m_restored; }
-    bool isSaved() const { return m_saved; }
 
     // Errors of the restore and of the saves at close and destruction go here.
     void setErrorHandler(ErrorHandler handler) { m_onError = std::move(handler); }

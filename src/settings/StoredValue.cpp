@@ -1,21 +1,17 @@
 #include "settings/StoredValue.h"
 
+#include "settings/StoredKey.h"
+
 StoredValues defaultStoredValues()
 {
-    return {
-        {QStringLiteral("AlignType"), 3},
-        {QStringLiteral("FontName"), QStringLiteral("MS Sans Serif")},
-        {QStringLiteral("FontSize"), 3},
-        {QStringLiteral("isCapsLed"), true},
-        {QStringLiteral("isNumLed"), true},
-        {QStringLiteral("isScrollLed"), true},
-        {QStringLiteral("CapsOnColor"), 65280},
-        {QStringLiteral("NumOnColor"), 65280},
-        {QStringLiteral("ScrollOnColor"), 65280},
-        {QStringLiteral("isCapsIcon"), true},
-        {QStringLiteral("isNumIcon"), true},
-        {QStringLiteral("isScrollIcon"), true},
-        {QStringLiteral("AutoStart"), false},
-        {QStringLiteral("Language"), QString()},
-    };
+    StoredValues values;
+    values.reserve(Stored::all.size());
+    for (const AnyStoredKey &key : Stored::all) {
+        std::visit(
+            [&values](const auto &typed) {
+                values.push_back({typed.storedName(), QVariant::fromValue(typed.defaultValue())});
+            },
+            key);
+    }
+    return values;
 }

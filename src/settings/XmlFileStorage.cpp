@@ -187,6 +187,8 @@ QByteArray XmlFileStorage::bytesOf(const QString &value) const
 
 void XmlFileStorage::writeText(const QString &path, QByteArray text)
 {
+    // A file without write permission, or one that could be neither read
+    // nor moved aside, is never written over: the store keeps the value.
     if (m_readOnly)
         return;
     m_readError.reset();

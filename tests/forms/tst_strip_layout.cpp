@@ -1,5 +1,7 @@
-// Pure layout rules of the strip: placement table, error-box text, colours.
+// Pure layout rules of the strip: placement table, centring, error-box text,
+// colours.
 #include "controls/ColorValue.h"
+#include "forms/CentredPlace.h"
 #include "forms/ErrorBox.h"
 #include "forms/StripPosition.h"
 
@@ -11,6 +13,8 @@ private slots:
     void placement_data();
     void placement();
     void otherPositionsLeaveTheStrip();
+    void centred_data();
+    void centred();
     void fullStop_data();
     void fullStop();
     void colorValue_data();
@@ -68,6 +72,30 @@ void StripLayoutTest::otherPositionsLeaveTheStrip()
     for (int alignType : {0, -1, 10, std::numeric_limits<int>::min()})
         QVERIFY2(!stripPlace(alignType),
                  qPrintable(QString::number(alignType)));
+}
+
+void StripLayoutTest::centred_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("expected");
+    QTest::addRow("the splash") << QRect(0, 0, 1024, 768) << QSize(189, 34) << QPoint(417, 367);
+    // Halved once, after the subtraction, unlike the strip's centre places.
+    QTest::addRow("odd difference") << QRect(0, 0, 800, 480) << QSize(529, 268)
+                                    << QPoint(135, 106);
+    QTest::addRow("primary screen right of another") << QRect(1280, 0, 1024, 768)
+                                                     << QSize(336, 419) << QPoint(1624, 174);
+    // Truncated toward zero: -1.5 is -1, so a wider window goes as far out on both sides.
+    QTest::addRow("wider than the screen") << QRect(0, 0, 100, 100) << QSize(103, 10)
+                                           << QPoint(-1, 45);
+}
+
+void StripLayoutTest::centred()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QSize, window);
+    QFETCH(QPoint, expected);
+    QCOMPARE(centredOn(screen, window), QRect(expected, window));
 }
 
 void StripLayoutTest::fullStop_data()
