@@ -1,5 +1,5 @@
 // The stored values through their keys, and the stored language's meaning.
-#include "platform/FileAccessBackend.h"
+#include "platform/Backend.h"
 #include "settings/FormStorage.h"
 #include "settings/Language.h"
 #include "settings/StoredKey.h"
@@ -22,7 +22,7 @@ private slots:
 void StoredValuesTest::keysAndNamesMeetInOneValue()
 {
     QTemporaryDir folder;
-    XmlFileStorage file(folder.path(), createFileAccess());
+    XmlFileStorage file(folder.path(), chooseBackend()->createFileAccess());
     FormStorage store(defaultStoredValues(), file);
 
     QCOMPARE(store.read(Stored::FontName), QString("MS Sans Serif"));
@@ -52,7 +52,7 @@ void StoredValuesTest::readsConvertToTheKeysKind()
 {
     QFETCH(QVariant, value);
     QTemporaryDir folder;
-    XmlFileStorage file(folder.path(), createFileAccess());
+    XmlFileStorage file(folder.path(), chooseBackend()->createFileAccess());
     FormStorage store(defaultStoredValues(), file);
     for (const char *name : {"FontSize", "isCapsLed", "Language"})
         store.setValue(QString::fromLatin1(name), value);
@@ -80,7 +80,7 @@ void StoredValuesTest::language()
     QFETCH(Language, expected);
     QCOMPARE(languageFromText(text), expected);
     QTemporaryDir folder;
-    XmlFileStorage file(folder.path(), createFileAccess());
+    XmlFileStorage file(folder.path(), chooseBackend()->createFileAccess());
     FormStorage store(defaultStoredValues(), file);
     store.set(Stored::Language, text);
     QCOMPARE(storedLanguage(store), expected);
