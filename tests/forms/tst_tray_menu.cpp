@@ -980,6 +980,9 @@ void TrayMenuTest::minimisedDialogComesBackWithItsCommand()
     const unsigned long dialog = windowNamed(title);
     XSession::xdotool({"windowminimize", QString::number(dialog)});
     QTRY_COMPARE(windowsNamed(title), 0);
+    // A click right after the minimising, which the window manager animates,
+    // was once lost on a loaded machine: the pause every click used to have.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
 
     openDialogInProgram(kelvo, qPrintable(command), title, shown);
     QCOMPARE(windowNamed(title), dialog);
