@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -78,6 +79,25 @@ void mouse(const QStringList &arguments)
     XSession::xdotool(arguments);
 }
 
+// Sees the window's mouse move to one point.
+class MotionWitness : public QObject {
+public:
+    explicit MotionWitness(QPoint to) : m_to(to) {}
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove &&
+            static_cast<QMouseEvent *>(event)->globalPosition().toPoint() == m_to)
+            seen = true;
+        return false;
+    }
+
+private:
+    QPoint m_to;
+};
+
 } // namespace
 
 class LinkControlsTest : public QObject {
@@ -86,8 +106,8 @@ class LinkControlsTest : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void speedLabelFollowsTheMouse();
-    void speedImageFollowsTheMouse();
+    void linkFollowsTheMouse_data();
+    void linkFollowsTheMouse();
     void downPictureAloneComesBackToNormal();
     void disabledControls();
     void doubleClickOpensOnce();
@@ -99,6 +119,7 @@ private slots:
 private:
     // Where the mouse rests between cases: on the window, on no control.
     QPoint restingPoint() const { return m_window->mapToGlobal(QPoint(300, 5)); }
+    void moveAndWitness(QPoint to);
 
     BrowserStandIn m_browser;
     std::unique_ptr<Platform> m_platform;
@@ -162,6 +183,18 @@ void LinkControlsTest::initTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(m_window->mapToGlobal(QPoint(0, 0)), QPoint(100, 100), XSession::windowManagerTimeoutMs);
 }
 
+// Moves the mouse to `to` and waits until the window has the move: by then
+// it has had every event before it, and drawn anew it shows what they did.
+void LinkControlsTest::moveAndWitness(QPoint to)
+{
+    MotionWitness witness(to);
+    m_window->windowHandle()->installEventFilter(&witness);
+    mouse(at(to));
+    QTRY_VERIFY_WITH_TIMEOUT(witness.seen, XSession::windowManagerTimeoutMs);
+    m_window->windowHandle()->removeEventFilter(&witness);
+    m_window->repaint();
+}
+
 void LinkControlsTest::init()
 {
     mouse(at(restingPoint()));
@@ -169,96 +202,74 @@ void LinkControlsTest::init()
     QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), green, XSession::windowManagerTimeoutMs);
 }
 
-void LinkControlsTest::speedLabelFollowsTheMouse()
+void LinkControlsTest::linkFollowsTheMouse_data()
 {
-    QSignalSpy entered(m_label, &TSLabel::OnMouseEnter);
-    QSignalSpy left(m_label, &TSLabel::OnMouseLeave);
-    QSignalSpy clicked(m_label, &ClickableLabel::clicked);
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QColor>("normal");
+    QTest::addColumn<QString>("address");
+    QTest::addRow("label") << false << navy << siteAddress;
+    QTest::addRow("picture") << true << green << donateAddress;
+}
+
+// Blue under the mouse, red while the left button is down on it, whether or
+// not the mouse is still over it; the address opened by a click, and the
+// right button changing nothing.
+void LinkControlsTest::linkFollowsTheMouse()
+{
+    QFETCH(bool, picture);
+    QFETCH(QColor, normal);
+    QFETCH(QString, address);
+    ClickableLabel *link = picture ? static_cast<ClickableLabel *>(m_image) : m_label;
+    QSignalSpy entered(link, SIGNAL(OnMouseEnter(QObject *)));
+    QSignalSpy left(link, SIGNAL(OnMouseLeave(QObject *)));
+    QSignalSpy clicked(link, &ClickableLabel::clicked);
     const int openedBefore = int(m_browser.opened().size());
-    const QPoint inside = centreOf(m_label);
+    const QPoint inside = centreOf(link);
 
     mouse(at(inside));
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), blue, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(link), blue, XSession::windowManagerTimeoutMs);
     QCOMPARE(entered.size(), 1);
-    QCOMPARE(entered.first().first().value<QObject *>(), m_label);
+    QCOMPARE(entered.first().first().value<QObject *>(), link);
 
-    // Pressed, dragged out and released outside: red while pressed, navy
-    // after, no click.
+    // Pressed, dragged out and released outside: red while pressed, the
+    // normal look after, no click.
     mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), red, XSession::windowManagerTimeoutMs);
-    mouse(at(restingPoint()));
-    QTest::qWait(200);
-    QCOMPARE(shownColour(m_label), red);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(link), red, XSession::windowManagerTimeoutMs);
+    moveAndWitness(restingPoint());
+    QCOMPARE(shownColour(link), red);
     mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), navy, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(link), normal, XSession::windowManagerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(left.size(), 1, XSession::windowManagerTimeoutMs);
 
     // Pressed and released inside: one click, the address once, blue after.
     mouse(at(inside));
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), blue, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(link), blue, XSession::windowManagerTimeoutMs);
     mouse({QStringLiteral("click"), QStringLiteral("1")});
-    QCOMPARE(m_browser.waitForOpened(openedBefore + 1).mid(openedBefore), QStringList{siteAddress});
+    QCOMPARE(m_browser.waitForOpened(openedBefore + 1).mid(openedBefore), QStringList{address});
     QCOMPARE(clicked.size(), 1);
-    QCOMPARE(shownColour(m_label), blue);
+    QCOMPARE(shownColour(link), blue);
 
     // The right button changes nothing and opens nothing.
     mouse({QStringLiteral("mousedown"), QStringLiteral("3")});
-    QTest::qWait(200);
-    QCOMPARE(shownColour(m_label), blue);
+    moveAndWitness(inside + QPoint(1, 0));
+    QCOMPARE(shownColour(link), blue);
     mouse({QStringLiteral("mouseup"), QStringLiteral("3")});
-    QTest::qWait(200);
-    QCOMPARE(shownColour(m_label), blue);
+    moveAndWitness(inside);
+    QCOMPARE(shownColour(link), blue);
 
     mouse(at(restingPoint()));
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_label), navy, XSession::windowManagerTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(link), normal, XSession::windowManagerTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(left.size(), 2, XSession::windowManagerTimeoutMs);
     QCOMPARE(entered.size(), 2);
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(m_browser.opened().size(), openedBefore + 1);
-    QCOMPARE(m_label->fontColor(), navy);
-}
-
-void LinkControlsTest::speedImageFollowsTheMouse()
-{
-    QSignalSpy entered(m_image, &TSImage::OnMouseEnter);
-    QSignalSpy left(m_image, &TSImage::OnMouseLeave);
-    const int openedBefore = int(m_browser.opened().size());
-    const QPoint inside = centreOf(m_image);
-
-    mouse(at(inside));
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), blue, XSession::windowManagerTimeoutMs);
-    mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), red, XSession::windowManagerTimeoutMs);
-    // While pressed, leaving does not change the picture.
-    mouse(at(restingPoint()));
-    QTest::qWait(200);
-    QCOMPARE(shownColour(m_image), red);
-    mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), green, XSession::windowManagerTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(left.size(), 1, XSession::windowManagerTimeoutMs);
-
-    mouse(at(inside));
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), blue, XSession::windowManagerTimeoutMs);
-    mouse({QStringLiteral("click"), QStringLiteral("1")});
-    QCOMPARE(m_browser.waitForOpened(openedBefore + 1).mid(openedBefore),
-             QStringList{donateAddress});
-    QCOMPARE(shownColour(m_image), blue);
-
-    mouse({QStringLiteral("click"), QStringLiteral("3")});
-    QTest::qWait(200);
-    QCOMPARE(shownColour(m_image), blue);
-
-    mouse(at(restingPoint()));
-    QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_image), green, XSession::windowManagerTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(left.size(), 2, XSession::windowManagerTimeoutMs);
-    QCOMPARE(entered.size(), 2);
-    QCOMPARE(m_browser.opened().size(), openedBefore + 1);
+    if (!picture)
+        QCOMPARE(m_label->fontColor(), navy);
 }
 
 void LinkControlsTest::downPictureAloneComesBackToNormal()
 {
-    mouse(at(centreOf(m_downOnly)));
-    QTest::qWait(200);
+    moveAndWitness(centreOf(m_downOnly));
     QCOMPARE(shownColour(m_downOnly), green);
     mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
     QTRY_COMPARE_WITH_TIMEOUT(shownColour(m_downOnly), red, XSession::windowManagerTimeoutMs);
@@ -272,10 +283,10 @@ void LinkControlsTest::disabledControls()
     mouse(at(centreOf(m_disabledImage)));
     QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, XSession::windowManagerTimeoutMs);
     mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTest::qWait(200);
+    moveAndWitness(centreOf(m_disabledImage) + QPoint(1, 0));
     QCOMPARE(shownColour(m_disabledImage), green);
     mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTest::qWait(200);
+    moveAndWitness(centreOf(m_disabledImage));
     QCOMPARE(shownColour(m_disabledImage), green);
 
     // A disabled speed label still takes its hover colour.

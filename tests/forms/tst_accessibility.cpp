@@ -263,6 +263,9 @@ void AccessibilityTest::chooseFromTrayMenu(int downs)
 {
     const QPoint icon = XSession::trayIcons().front();
     XSession::xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "3"});
+    // Over a dialog of the program that has the focus, the menu takes the keys
+    // through the dialog and holds no keyboard grab: no one sign tells when it
+    // has them in both cases.
     QTest::qWait(700);
     for (int i = 0; i < downs; ++i)
         XSession::xdotool({"key", "Down"});
@@ -309,9 +312,12 @@ void AccessibilityTest::everyControlSaysWhatItIs()
     QFETCH(bool, korean);
     startProgram(korean ? "Korea" : "English");
     chooseFromTrayMenu(2); // Language, Options
-    QTest::qWait(1500);
+    const QString options = korean ? "환경 설정" : "Options";
+    QTRY_VERIFY_WITH_TIMEOUT(!XSession::run("xdotool", {"search", "--onlyvisible", "--name", "^" + options + "$"})
+                                  .trimmed()
+                                  .isEmpty(),
+                             programTimeoutMs);
     chooseFromTrayMenu(6); // ... Help, Q&A, Donate, About
-    QTest::qWait(1500);
     QJsonObject tree;
     // Both dialogs in the tree, the about box in front.
     const QString about = korean ? "등록 정보" : "About";
@@ -329,7 +335,6 @@ void AccessibilityTest::everyControlSaysWhatItIs()
         XSession::run("import", {"-window", "root", QDir(folder).filePath(QString("dialogs-%1.png").arg(korean ? "ko" : "en"))});
     const std::vector<Seen> objects = objectsOf(tree);
 
-    const QString options = korean ? "환경 설정" : "Options";
     for (const Expected &expected : expectedControls) {
         const QString window = QString(expected.window) == "Options" ? options : about;
         const QString name = QString::fromUtf8(korean ? expected.korean : expected.english);
@@ -394,7 +399,7 @@ void AccessibilityTest::theTrayMenuReadsAsItShows()
     QCOMPARE(client.readLine().trimmed(), QByteArray("listening"));
     const QPoint icon = XSession::trayIcons().front();
     XSession::xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "3"});
-    QTest::qWait(700);
+    QTRY_VERIFY_WITH_TIMEOUT(XSession::keyboardGrabbed(), programTimeoutMs);
     XSession::xdotool({"key", "Down"});
     QVERIFY(client.waitForFinished(30000));
     XSession::xdotool({"key", "Escape"});

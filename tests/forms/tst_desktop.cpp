@@ -376,11 +376,11 @@ void DesktopTest::onEveryWorkspace()
 {
     const QRect before = strip();
     switchToWorkspace(2);
-    QTest::qWait(700);
+    // Switched once the window manager has hidden the first workspace's windows.
+    QTRY_VERIFY_WITH_TIMEOUT(!XSession::viewable(m_typingWindow), XSession::windowManagerTimeoutMs);
     shot("workspace-2");
     QVERIFY(XSession::viewable(m_window));
     QCOMPARE(strip(), before);
-    QVERIFY(!XSession::viewable(m_typingWindow));
     switchToWorkspace(1);
     QTRY_VERIFY(XSession::viewable(m_typingWindow));
     QVERIFY(XSession::viewable(m_window));

@@ -77,6 +77,13 @@ ProgramWindows programWindows()
     return windows;
 }
 
+// The program's main window, the splash and then the strip; 0 while none is shown.
+unsigned long programWindow()
+{
+    const std::vector<unsigned long> others = programWindows().others;
+    return others.size() == 1 ? others.front() : 0;
+}
+
 } // namespace
 
 void ProgramTest::init()
@@ -169,6 +176,7 @@ void ProgramTest::floodOfTrayHostAnnouncements()
     bool sent = false;
     XSession::run(KELVO_MANAGER_FLOOD, {"10000"}, &sent);
     QVERIFY(sent);
+    // Nothing marks the end of the program's work on the flood: time for it.
     QTest::qWait(1500);
     // The last re-adding may still be docking, and a tree read while the
     // tray's windows change can fail: asked again until the icons settle.
@@ -182,18 +190,13 @@ void ProgramTest::otherWindowSystemsRunOnX11_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("display");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addRow("QT_QPA_PLATFORM offscreen") << "offscreen" << ours << QStringList{};
-    QTest::addRow("QT_QPA_PLATFORM minimal") << "minimal" << ours << QStringList{};
-    QTest::addRow("QT_QPA_PLATFORM wayland") << "wayland" << ours << QStringList{};
-    QTest::addRow("QT_QPA_PLATFORM wayland;xcb") << "wayland;xcb" << ours << QStringList{};
-    QTest::addRow("QT_QPA_PLATFORM nosuch") << "nosuch" << ours << QStringList{};
-    QTest::addRow("-platform offscreen") << "-" << ours << QStringList{"-platform", "offscreen"};
-    QTest::addRow("--platform minimal") << "-" << ours << QStringList{"--platform", "minimal"};
-    QTest::addRow("-platform nosuch") << "-" << ours << QStringList{"-platform", "nosuch"};
+    // The rewriting of the toolkit's arguments has a table of its own; here
+    // one choice from the environment and one from the command line, with
+    // the display named on the command line only.
+    QTest::addRow("QT_QPA_PLATFORM wayland, -display ours, DISPLAY elsewhere")
+        << "wayland" << ":65432" << QStringList{"-display", ours};
     QTest::addRow("-platform xcb, then minimal")
         << "-" << ours << QStringList{"-platform", "xcb", "-platform", "minimal"};
-    QTest::addRow("-display ours, DISPLAY elsewhere")
-        << "-" << ":65432" << QStringList{"-display", ours};
 }
 
 // The strip and its icons on the X display, whatever the toolkit was told.
@@ -280,12 +283,17 @@ void ProgramTest::trayHostAppearingLaterGetsTheIcons()
     QVERIFY(XSession::waitForTrayIcons(0));
     m_program.start(copyOfProgram());
     QVERIFY(m_program.waitForStarted());
-    // Past the splash, with no tray to show the icons in.
-    QTest::qWait(3000);
+    // Past the splash, with no tray to show the icons in: the strip at its place.
+    unsigned long mainWindow = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((mainWindow = programWindow()) != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(XSession::geometry(mainWindow) != splashPlace, 5000);
+    QCOMPARE(XSession::geometry(mainWindow).top(), 10);
     QCOMPARE(m_program.state(), QProcess::Running);
 
     QVERIFY(XSession::startTrayHost(m_trayer));
     QVERIFY(XSession::waitForTrayIcons(3));
+    // No event marks the end of the docking: a second's grace shows an icon
+    // added twice or lost again.
     QTest::qWait(1000);
     QCOMPARE(int(XSession::trayIcons().size()), 3);
 }
@@ -329,6 +337,7 @@ void ProgramTest::brokenFileReportedWhileTheStartGoesOn()
     const QString box = QString::number(programWindows().boxes.front());
     XSession::xdotool({"windowactivate", "--sync", box, "key", "--clearmodifiers", "Return"});
     QTRY_VERIFY_WITH_TIMEOUT(programWindows().boxes.empty(), 3000);
+    // A move would come unasked, with nothing to wait for: half a second for it.
     QTest::qWait(500);
     QCOMPARE(XSession::geometry(mainWindow), strip);
     endWithAndCheckTheFile(SIGTERM);

@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,9 +46,6 @@ const Key keys[] = {
 
 // Long enough for the splash, the first tick and a loaded machine.
 constexpr int itemsTimeoutMs = 15000;
-
-// Long enough for the program to be past its splash, when the icons show.
-constexpr int pastSplashMs = 5000;
 
 // The picture a panel of 16 pixels would show.
 QImage pictureOf(const SniItem &item)
@@ -101,7 +97,10 @@ private:
     void startProgramInTray(const QByteArray &settings = {}, int items = 3);
     std::map<QString, QString> itemsByName();
     QImage keyPicture(int index) const;
+    std::vector<unsigned long> programWindows();
+    std::vector<unsigned long> menuWindows();
     unsigned long menuWindow();
+    bool pastSplash();
 
     std::unique_ptr<PrivateSessionBus> m_bus;
     std::unique_ptr<SniWatcher> m_watcher;
@@ -218,21 +217,49 @@ std::map<QString, QString> SniTrayTest::itemsByName()
     return items;
 }
 
-// The program's shown popup menu: its shown window that bypasses the window
-// manager and is not the strip (a dock); 0 when there is none.
-unsigned long SniTrayTest::menuWindow()
+// The program's shown windows.
+std::vector<unsigned long> SniTrayTest::programWindows()
 {
     QProcess search;
     // Finding nothing is an answer here, not a failure.
     search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_program.processId())});
     search.waitForFinished();
+    std::vector<unsigned long> windows;
     for (const QByteArray &line : search.readAllStandardOutput().split('\n')) {
-        const unsigned long window = line.toULong();
-        if (window && XSession::overrideRedirect(window) &&
-            !XSession::property(window, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"))
-            return window;
+        if (const unsigned long window = line.toULong())
+            windows.push_back(window);
     }
-    return 0;
+    return windows;
+}
+
+// The program's shown popup menus: its shown windows that bypass the window
+// manager and are not the strip (a dock).
+std::vector<unsigned long> SniTrayTest::menuWindows()
+{
+    std::vector<unsigned long> menus;
+    for (const unsigned long window : programWindows()) {
+        if (XSession::overrideRedirect(window) &&
+            !XSession::property(window, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"))
+            menus.push_back(window);
+    }
+    return menus;
+}
+
+// The first of them; 0 when there is none.
+unsigned long SniTrayTest::menuWindow()
+{
+    const std::vector<unsigned long> menus = menuWindows();
+    return menus.empty() ? 0 : menus.front();
+}
+
+// Whether the program's main window has left the splash's size for the strip's.
+bool SniTrayTest::pastSplash()
+{
+    for (const unsigned long window : programWindows()) {
+        if (XSession::property(window, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DOCK"))
+            return XSession::geometry(window).size() != QSize(189, 34);
+    }
+    return false;
 }
 
 // Every item carries its key's name, its picture for the key's state at the
@@ -287,12 +314,13 @@ void SniTrayTest::activateTogglesTheKey()
     const QString item = items[chosen.name];
 
     QVERIFY(m_host->click(item, "SecondaryActivate", 10, 10));
-    QTest::qWait(700); // two ticks of the key monitor
+    // Answered once the click and what it set off at once are done.
+    QVERIFY(m_host->read(item));
     const XSession::Leds untouched = XSession::leds();
     QVERIFY(!untouched.caps && !untouched.num && !untouched.scroll);
     QCOMPARE(menuWindow(), 0ul);
 
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    // An item's activations are clicks of their own: none makes a double click.
     QVERIFY(m_host->click(item, "Activate", 10, 10));
     QTRY_VERIFY(XSession::leds().*chosen.led);
     QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.onPicture));
@@ -301,7 +329,6 @@ void SniTrayTest::activateTogglesTheKey()
             QVERIFY2(!(XSession::leds().*other.led), qPrintable(other.name));
     }
 
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QVERIFY(m_host->click(item, "Activate", 10, 10));
     QTRY_VERIFY(!(XSession::leds().*chosen.led));
     QTRY_VERIFY(pictureOf(*m_host->read(item)) == keyPicture(chosen.offPicture));
@@ -338,10 +365,10 @@ void SniTrayTest::theToolTipSaysTheKeysState()
     // the other language.
     QVERIFY(m_host->click(items["Caps Lock"], "ContextMenu", 300, 200));
     QTRY_VERIFY(menuWindow() != 0);
-    QTest::qWait(300);
+    QTRY_VERIFY(XSession::keyboardGrabbed());
     const bool toKorean = language != "Korea";
     XSession::xdotool({"key", "Down", "Right"});
-    QTest::qWait(300);
+    QTRY_COMPARE(int(menuWindows().size()), 2);
     if (!toKorean)
         XSession::xdotool({"key", "Down"});
     XSession::xdotool({"key", "Return"});
@@ -373,15 +400,15 @@ void SniTrayTest::contextMenuOpensOurMenuAtThePointer()
     QVERIFY(m_host->click(items[key], "ContextMenu", pointer.x(), pointer.y()));
     unsigned long menu = 0;
     QTRY_VERIFY((menu = menuWindow()) != 0);
-    QTest::qWait(300); // its first paint
     const QRect shown = XSession::geometry(menu);
     QCOMPARE(shown.topLeft(), pointer);
-    const QImage shot = screenShot().copy(shown);
-    shot.save(QString("screenshot-sni-menu-%1.png").arg(language == "Korea" ? "korean" : "english"));
+    // Its side bar, once drawn.
+    QImage shot;
     const QRect barTop(0, 0, 30, 4);
-    const QRect barBottom(0, shot.height() - 4, 30, 4);
-    QVERIFY(holdsColour(shot, barTop, QColor(225, 225, 0)));
-    QVERIFY(holdsColour(shot, barBottom, Qt::black));
+    const QRect barBottom(0, shown.height() - 4, 30, 4);
+    QTRY_VERIFY((shot = screenShot().copy(shown), holdsColour(shot, barTop, QColor(225, 225, 0)) &&
+                                                       holdsColour(shot, barBottom, Qt::black)));
+    shot.save(QString("screenshot-sni-menu-%1.png").arg(language == "Korea" ? "korean" : "english"));
     const XSession::Leds leds = XSession::leds();
     QVERIFY(!leds.caps && !leds.num && !leds.scroll);
 
@@ -408,7 +435,6 @@ void SniTrayTest::itemsComeBackWhenTheWatcherRestarts()
     startProgramInTray(settings, int(names.size()));
     for (int restart = 0; restart < 2; ++restart) {
         m_watcher->stop();
-        QTest::qWait(300);
         QVERIFY(m_watcher->start());
         QVERIFY(m_host->registerWithWatcher());
         QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), int(names.size()),
@@ -432,7 +458,7 @@ void SniTrayTest::exitFromTheMenuTakesTheItemsAway()
     XSession::xdotool({"mousemove", "400", "300"});
     QVERIFY(m_host->click(items.first(), "ContextMenu", 400, 300));
     QTRY_VERIFY(menuWindow() != 0);
-    QTest::qWait(300);
+    QTRY_VERIFY(XSession::keyboardGrabbed());
     XSession::xdotool({"key", "Up", "Return"});
     QVERIFY(m_program.waitForFinished(10000));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
@@ -475,9 +501,10 @@ void SniTrayTest::anXEmbedTrayIsPreferredToTheWatcher()
     XSession::xdotool({"click", "3"});
     unsigned long menu = 0;
     QTRY_VERIFY_WITH_TIMEOUT((menu = menuWindow()) != 0, XSession::windowManagerTimeoutMs);
-    QTest::qWait(300); // its first paint
-    const QImage shot = screenShot().copy(XSession::geometry(menu));
-    QVERIFY(holdsColour(shot, QRect(0, 0, 30, 4), QColor(225, 225, 0)));
+    // Its side bar, once drawn, and the keyboard held.
+    QTRY_VERIFY(holdsColour(screenShot().copy(XSession::geometry(menu)), QRect(0, 0, 30, 4),
+                            QColor(225, 225, 0)));
+    QTRY_VERIFY(XSession::keyboardGrabbed());
 
     // Help, the third item.
     const qsizetype before = m_browser.opened().size();
@@ -496,7 +523,8 @@ void SniTrayTest::itemsRegisterWithAPanelThatStartsLater()
     m_watcher->stop();
     m_host.reset();
     startProgram({}, m_bus->address());
-    QTest::qWait(pastSplashMs);
+    // Past the splash, when the icons show.
+    QTRY_VERIFY_WITH_TIMEOUT(pastSplash(), itemsTimeoutMs);
     startPanel();
     QTRY_COMPARE_WITH_TIMEOUT(int(m_watcher->registeredItems().size()), 3, itemsTimeoutMs);
     QStringList shown;
@@ -585,6 +613,7 @@ void SniTrayTest::theAccessibilityBridgeFollowsTheSession()
     if (enabled) {
         QTRY_VERIFY_WITH_TIMEOUT(programJoined(), itemsTimeoutMs);
     } else {
+        // No event tells of a bridge that is not made: a second's grace for one.
         QTest::qWait(1000);
         QVERIFY(!programJoined());
     }

@@ -18,9 +18,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,11 +37,18 @@ QString text(int number)
     return QString::number(number);
 }
 
-// Clicks far enough apart that no two make a double click.
+// Clicks that make no double click: two presses that close in place and
+// time make one, so a click near the one before waits out the interval.
 void moveAndClick(QPoint at, int button)
 {
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    static QPoint last;
+    static QElapsedTimer since;
+    const int near = QGuiApplication::styleHints()->mouseDoubleClickDistance() * 2;
+    if (since.isValid() && (at - last).manhattanLength() <= near)
+        QTest::qWait(int(std::max<qint64>(0, QApplication::doubleClickInterval() + 50 - since.elapsed())));
     XSession::xdotool({"mousemove", text(at.x()), text(at.y()), "click", text(button)});
+    last = at;
+    since.start();
 }
 
 const QStringList koreanCaptions = {"", "Language", "환경 설정", "", "도움말", "Q&&A 게시판",
@@ -68,6 +77,8 @@ QImage screenShot()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
+
+bool screenShows(const QRect &area, const QImage &picture);
 
 // The menu's windows as they stand on the screen, in device pixels.
 QRect onScreen(const QWidget &window)
@@ -203,7 +214,8 @@ void TrayMenuTest::chooseLanguage(const char *name)
     QTRY_COMPARE(submenu->activeAction(), item(name));
     XSession::xdotool({"key", "Return"});
     QTRY_VERIFY(!menu->isVisible());
-    QTest::qWait(100);
+    // The item passes the choice on to its action through the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 BarPopupMenu *TrayMenuTest::trayMenu() const
@@ -223,7 +235,10 @@ BarPopupMenu *TrayMenuTest::openMenu(int icon)
     if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000) ||
         !QTest::qWaitForWindowExposed(menu))
         return nullptr;
-    QTest::qWait(100);
+    // Drawn, and with the keyboard.
+    if (!screenShows(onScreen(*menu), menu->grab().toImage()) ||
+        !QTest::qWaitFor([] { return XSession::keyboardGrabbed(); }, XSession::windowManagerTimeoutMs))
+        return nullptr;
     return menu;
 }
 
@@ -263,8 +278,9 @@ void TrayMenuTest::rightClickOnEachIconOpensTheMenuAtTheCursor()
                             .arg(shown.width()).arg(shown.height()).arg(cursor.x()).arg(cursor.y())));
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(shown));
     QCOMPARE(shown.bottom() + 1, cursor.y());
-    // A right click toggles nothing.
-    QTest::qWait(400);
+    // A right click toggles nothing: it was taken when the menu opened, and
+    // what it asked of the server is done.
+    XSession::syncToolkit();
     const XSession::Leds after = XSession::leds();
     QCOMPARE(after.caps, before.caps);
     QCOMPARE(after.num, before.num);
@@ -310,7 +326,8 @@ void TrayMenuTest::languageSubmenuHasNoSideBar()
     auto *submenu = qobject_cast<BarPopupMenu *>(language->menu());
     QVERIFY(submenu);
     QTRY_VERIFY(submenu->isVisible());
-    QTest::qWait(200);
+    QVERIFY(QTest::qWaitForWindowExposed(submenu));
+    QVERIFY(screenShows(onScreen(*submenu), submenu->grab().toImage()));
     QVERIFY(!submenu->isSideBarVisible());
     QCOMPARE(submenu->actions(), QList<QAction *>({item("Korea1"), item("English1")}));
     const QImage shot = screenShot();
@@ -463,8 +480,32 @@ QString shownTitle(const QString &name)
 void chooseByKeyboard(QPoint icon, const QStringList &keys)
 {
     moveAndClick(icon, 3);
-    QTest::qWait(500);
+    // The menu has the keys once it holds the keyboard.
+    QTRY_VERIFY_WITH_TIMEOUT(XSession::keyboardGrabbed(), XSession::windowManagerTimeoutMs);
     XSession::xdotool(QStringList{"key"} + keys);
+    // Closed, it lets go of the keyboard and the pointer.
+    QTRY_VERIFY_WITH_TIMEOUT(!XSession::keyboardGrabbed(), XSession::windowManagerTimeoutMs);
+}
+
+// Every window of that title the program has made, shown or not.
+int windowsMade(const QString &title)
+{
+    bool ok = false;
+    const QString ids = XSession::run("xdotool", {"search", "--name", "^" + title + "$"}, &ok);
+    return int(ids.split('\n', Qt::SkipEmptyParts).size());
+}
+
+// Toggles a key by a left click on its icon and waits until the server has
+// it: the program takes the click after everything sent to it before, and
+// what it asked of the server on the way was done before the key's change.
+void toggleByClick(QPoint icon)
+{
+    const XSession::Leds before = XSession::leds();
+    moveAndClick(icon, 1);
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        const XSession::Leds now = XSession::leds();
+        return now.caps != before.caps || now.num != before.num || now.scroll != before.scroll;
+    }(), XSession::windowManagerTimeoutMs);
 }
 
 // The shown window of the program that bypasses the window manager and has
@@ -527,15 +568,20 @@ QPoint centreIn(const QWidget &dialog, const char *name)
 }
 
 // Where a check box of `dialog` draws its box, in the dialog's client area.
-QPoint checkBoxIn(const QWidget &dialog, const char *name)
+QRect checkBoxRectIn(const QWidget &dialog, const char *name)
 {
     const auto *box = dialog.findChild<QCheckBox *>(QString::fromLatin1(name));
     if (!box)
-        return {-1, -1};
+        return {-1, -1, 1, 1};
     QStyleOptionButton option;
     option.initFrom(box);
     const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    return box->mapTo(&dialog, indicator.center());
+    return indicator.translated(box->mapTo(&dialog, QPoint(0, 0)));
+}
+
+QPoint checkBoxIn(const QWidget &dialog, const char *name)
+{
+    return checkBoxRectIn(dialog, name).center();
 }
 
 // Where a person clicks to press the control `name` of the window of that
@@ -664,18 +710,22 @@ void TrayMenuTest::dialogsOpenOnceAndTheTrayStaysLive()
     QTRY_COMPARE(windowsNamed("Options"), 1);
     // The dialog's own caption, nothing added.
     QCOMPARE(shownTitle("Options"), QString("\"Options\""));
-    // A left click still toggles its key.
+    // Chosen again, then a left click, which still toggles its key: the
+    // program took the command first, and made no second dialog.
+    const int optionsMade = windowsMade("Options");
     QVERIFY(!XSession::leds().caps);
-    moveAndClick(caps, 1);
-    QTRY_VERIFY(XSession::leds().caps);
     chooseByKeyboard(caps, options);
-    QTest::qWait(500);
+    toggleByClick(caps);
+    QVERIFY(XSession::leds().caps);
+    QCOMPARE(windowsMade("Options"), optionsMade);
     QCOMPARE(windowsNamed("Options"), 1);
 
     chooseByKeyboard(caps, about);
     QTRY_COMPARE(windowsNamed("About"), 1);
+    const int aboutMade = windowsMade("About");
     chooseByKeyboard(caps, about);
-    QTest::qWait(500);
+    toggleByClick(caps);
+    QCOMPARE(windowsMade("About"), aboutMade);
     QCOMPARE(windowsNamed("About"), 1);
     QCOMPARE(windowsNamed("Options"), 1);
 
@@ -736,10 +786,15 @@ void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms()
     const QByteArray before = contentsOf(settings);
     QRect dialog;
     openDialogInProgram(kelvo, "N7", title, dialog);
-    const TOptionForm model(m_form.get());
+    TOptionForm model(m_form.get());
     QCOMPARE(dialog.size(), model.size());
+    // The box drawn ticked as its copy draws it, then drawn anew once unticked.
+    const QRect box = checkBoxRectIn(model, "cbNumIcon");
+    const QImage ticked = model.grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect shownBox = box.translated(dialog.topLeft());
+    QVERIFY(screenShows(shownBox, ticked));
     moveAndClick(dialog.topLeft() + checkBoxIn(model, "cbNumIcon"), 1);
-    QTest::qWait(200);
+    QTRY_VERIFY(screenShot().copy(shownBox).convertToFormat(QImage::Format_RGB32) != ticked);
     shotOf(dialog, QString("screenshot-program-options-%1.png").arg(language));
     moveAndClick(pressPoint(title, model, button), 1);
     QTRY_COMPARE(windowsNamed(title), 0);
@@ -749,7 +804,8 @@ void TrayMenuTest::optionsByMouseApplyOnlyWhatOkConfirms()
         QVERIFY(XSession::waitForTrayIcons(2));
         QTRY_VERIFY(contentsOf(settings).contains("<isNumIcon>FALSE</isNumIcon>"));
     } else {
-        QTest::qWait(500);
+        // Whatever the button did is done once a later click has toggled a key.
+        toggleByClick(XSession::trayIcons().front());
         QCOMPARE(int(XSession::trayIcons().size()), 3);
         QCOMPARE(contentsOf(settings), before);
     }
@@ -887,7 +943,6 @@ void TrayMenuTest::normalUseWritesNothingToStandardError()
     // A click on the dialog below, where the box above leaves it bare: the
     // box blocks it.
     moveAndClick(pressPoint("Options", options, "cbAutoStart"), 1);
-    QTest::qWait(300);
     closeBy("About", about, "btnOK");
     closeBy("Options", options, "btnCancel");
     for (const char *page : {"N9", "QA1", "Donate2"})
@@ -925,6 +980,9 @@ void TrayMenuTest::minimisedDialogComesBackWithItsCommand()
     const unsigned long dialog = windowNamed(title);
     XSession::xdotool({"windowminimize", QString::number(dialog)});
     QTRY_COMPARE(windowsNamed(title), 0);
+    // A click right after the minimising, which the window manager animates,
+    // was once lost on a loaded machine: the pause every click used to have.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
 
     openDialogInProgram(kelvo, qPrintable(command), title, shown);
     QCOMPARE(windowNamed(title), dialog);

@@ -51,8 +51,20 @@ fi
 "${as_user[@]}" env -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 \
     "$prefix/bin/kelvo-led" &
 pid=$!
-# The splash lasts two seconds; then the strip and the tray icons are there.
-sleep 4
+# Past the splash (189x34, two seconds) once its window has the strip's size.
+past_splash() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        xwininfo -id "$window" | grep -q 'Width: 189$' || return 0
+    done
+    return 1
+}
+for _ in $(seq 100); do
+    past_splash && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+past_splash || fail "the installed program showed no strip after its splash"
 kill -0 "$pid" 2>/dev/null || fail "the installed program ended early"
 kill -TERM "$pid"
 status=0

@@ -29,6 +29,15 @@ QByteArray withoutPadding(QByteArray bytes)
     return bytes;
 }
 
+// The moments of the kills follow from one seed, printed so that a failure
+// can be replayed: KELVO_KILL_SEED=N runs the same moments again.
+quint32 killSeed()
+{
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("KELVO_KILL_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::system()->generate();
+}
+
 } // namespace
 
 class KilledSaveTest : public QObject {
@@ -75,6 +84,9 @@ void KilledSaveTest::killedDuringSavesLeavesACompleteFile()
         helper.start(program, prefix + QStringList{mode, dir.path(), QStringLiteral("Tahoma")});
     };
 
+    const quint32 seed = killSeed();
+    qInfo("kill moments from KELVO_KILL_SEED=%u", seed);
+    QRandomGenerator moments(seed);
     constexpr int rounds = 100;
     for (int round = 0; round < rounds; ++round) {
         QProcess helper;
@@ -82,7 +94,7 @@ void KilledSaveTest::killedDuringSavesLeavesACompleteFile()
         // Wait until the saves are under way, then kill at a random moment.
         while (!helper.readAllStandardOutput().contains("saving"))
             QVERIFY2(helper.waitForReadyRead(10000), "the helper did not start saving");
-        QThread::usleep(QRandomGenerator::global()->bounded(20000));
+        QThread::usleep(moments.bounded(20000));
         helper.kill();
         QVERIFY(helper.waitForFinished());
         QCOMPARE(helper.exitStatus(), QProcess::CrashExit);

@@ -1,6 +1,7 @@
 #include "XSession.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -388,6 +389,26 @@ bool viewable(unsigned long window)
 unsigned long focusWindow()
 {
     return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULong();
+}
+
+void syncToolkit()
+{
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        XSync(x11->display(), False);
+}
+
+bool keyboardGrabbed()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    // A grab of our own fails while another client holds one.
+    const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                     GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    XCloseDisplay(display);
+    return status == AlreadyGrabbed;
 }
 
 QRect geometry(unsigned long window)

@@ -68,6 +68,13 @@ bool overrideRedirect(unsigned long window);
 // The window that has the keyboard focus.
 unsigned long focusWindow();
 
+// Whether a client holds the keyboard, as a popup menu does while it is open.
+bool keyboardGrabbed();
+
+// Waits until the X server has carried out every request this process's
+// toolkit has sent so far.
+void syncToolkit();
+
 // The children of the root window, topmost first.
 std::vector<unsigned long> stackingOrder();
 

@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -44,17 +45,6 @@ bool olderThan(std::uint32_t sequence, std::uint32_t reference)
     return static_cast<std::int32_t>(sequence - reference) < 0;
 }
 
-// Whether any of the key's actions locks a modifier (Caps Lock, Num Lock,
-// or Scroll Lock where the keymap binds it to one).
-bool locksModifiers(const xcb_xkb_action_t *actions, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        if (actions[i].type == XCB_XKB_SA_TYPE_LOCK_MODS && actions[i].lockmods.mask != 0)
-            return true;
-    }
-    return false;
-}
-
 // What every XKB event starts with.
 struct XkbEventHeader {
     std::uint8_t responseType;
@@ -70,6 +60,73 @@ struct MallocDeleter {
 
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, MallocDeleter>;
+
+using KeymapReply = ReplyPtr<xcb_xkb_get_map_reply_t>;
+
+// The key symbols, the real modifiers each key is mapped to and the keys'
+// actions, for every key.
+KeymapReply requestKeymap(xcb_connection_t *connection)
+{
+    return KeymapReply(xcb_xkb_get_map_reply(
+        connection,
+        xcb_xkb_get_map(connection, XCB_XKB_ID_USE_CORE_KBD,
+                        XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+                            XCB_XKB_MAP_PART_KEY_ACTIONS,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+        nullptr));
+}
+
+// The parts of the reply, pointing into it.
+xcb_xkb_get_map_map_t unpackKeymap(const xcb_xkb_get_map_reply_t &reply)
+{
+    xcb_xkb_get_map_map_t map{};
+    xcb_xkb_get_map_map_unpack(xcb_xkb_get_map_map(&reply), reply.nTypes, reply.nKeySyms,
+                               reply.nKeyActions, reply.totalActions, reply.totalKeyBehaviors,
+                               reply.virtualMods, reply.totalKeyExplicit, reply.totalModMapKeys,
+                               reply.totalVModMapKeys, reply.present, &map);
+    return map;
+}
+
+// The real modifiers each key is mapped to, by keycode.
+std::array<std::uint8_t, 256> modifiersByKey(const xcb_xkb_get_map_reply_t &reply,
+                                             const xcb_xkb_get_map_map_t &map)
+{
+    std::array<std::uint8_t, 256> modifiers{};
+    for (int i = 0; i < reply.totalModMapKeys; ++i)
+        modifiers[map.modmap_rtrn[i].keycode] = map.modmap_rtrn[i].mods;
+    return modifiers;
+}
+
+struct KeyActions {
+    const xcb_xkb_action_t *first = nullptr;
+    int count = 0;
+};
+
+// Each key's actions, by keycode: the reply lists them in keycode order from
+// the first key that has any.
+std::array<KeyActions, 256> actionsByKey(const xcb_xkb_get_map_reply_t &reply,
+                                         const xcb_xkb_get_map_map_t &map)
+{
+    std::array<KeyActions, 256> actions{};
+    const xcb_xkb_action_t *next = map.acts_rtrn_acts;
+    for (int i = 0; i < reply.nKeyActions; ++i) {
+        const int keycode = reply.firstKeyAction + i;
+        if (keycode >= 256)
+            break;
+        actions[keycode] = {next, map.acts_rtrn_count[i]};
+        next += map.acts_rtrn_count[i];
+    }
+    return actions;
+}
+
+// Whether any of the key's actions locks a modifier (Caps Lock, Num Lock,
+// or Scroll Lock where the keymap binds it to one).
+bool locksModifiers(const KeyActions &actions)
+{
+    return std::any_of(actions.first, actions.first + actions.count, [](const xcb_xkb_action_t &action) {
+        return action.type == XCB_XKB_SA_TYPE_LOCK_MODS && action.lockmods.mask != 0;
+    });
+}
 
 // XInput 2 spoken on the toolkit's connection: for its two requests here,
 // its Xlib library would be loaded and kept for the whole run.
@@ -410,67 +467,50 @@ void X11Keyboard::selectRawKeyEvents()
 void X11Keyboard::readKeymap()
 {
     keymapChanged_ = false;
+    clearBindings();
+    if (xkbEventBase_ < 0)
+        return;
+    ++roundTrips_;
+    const KeymapReply reply = requestKeymap(connection_);
+    if (!reply)
+        return;
+    coreKeyboard_ = reply->deviceID;
+    const xcb_xkb_get_map_map_t map = unpackKeymap(*reply);
+    const std::array<std::uint8_t, 256> modifiers = modifiersByKey(*reply, map);
+    const std::array<KeyActions, 256> actions = actionsByKey(*reply, map);
+    xcb_xkb_key_sym_map_iterator_t keys = xcb_xkb_get_map_map_syms_rtrn_iterator(reply.get(), &map);
+    for (int keycode = reply->firstKeySym; keys.rem > 0 && keycode < 256;
+         ++keycode, xcb_xkb_key_sym_map_next(&keys))
+        bindKey(std::size_t(keycode), xcb_xkb_key_sym_map_syms(keys.data), keys.data->nSyms,
+                modifiers[keycode], locksModifiers(actions[keycode]));
+    readIndicators();
+}
+
+void X11Keyboard::clearBindings()
+{
     for (KeyBinding &binding : bindings_) {
         binding.keycodes.reset();
         binding.lockless.reset();
         binding.modifiers = 0;
         binding.indicator = -1;
     }
-    if (xkbEventBase_ < 0)
-        return;
-    ++roundTrips_;
-    const ReplyPtr<xcb_xkb_get_map_reply_t> reply(xcb_xkb_get_map_reply(
-        connection_,
-        xcb_xkb_get_map(connection_, XCB_XKB_ID_USE_CORE_KBD,
-                        XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
-                            XCB_XKB_MAP_PART_KEY_ACTIONS,
-                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
-        nullptr));
-    if (!reply)
-        return;
-    coreKeyboard_ = reply->deviceID;
-    xcb_xkb_get_map_map_t map{};
-    xcb_xkb_get_map_map_unpack(xcb_xkb_get_map_map(reply.get()), reply->nTypes, reply->nKeySyms,
-                               reply->nKeyActions, reply->totalActions, reply->totalKeyBehaviors,
-                               reply->virtualMods, reply->totalKeyExplicit,
-                               reply->totalModMapKeys, reply->totalVModMapKeys, reply->present,
-                               &map);
-    std::array<std::uint8_t, 256> modmap{};
-    for (int i = 0; i < reply->totalModMapKeys; ++i)
-        modmap[map.modmap_rtrn[i].keycode] = map.modmap_rtrn[i].mods;
-    // Each key's actions, in keycode order from the first key that has any.
-    std::array<const xcb_xkb_action_t *, 256> actions{};
-    std::array<int, 256> actionCount{};
-    const xcb_xkb_action_t *nextAction = map.acts_rtrn_acts;
-    for (int i = 0; i < reply->nKeyActions; ++i) {
-        const int keycode = reply->firstKeyAction + i;
-        if (keycode >= 256)
-            break;
-        actions[keycode] = nextAction;
-        actionCount[keycode] = map.acts_rtrn_count[i];
-        nextAction += map.acts_rtrn_count[i];
-    }
-    xcb_xkb_key_sym_map_iterator_t keys = xcb_xkb_get_map_map_syms_rtrn_iterator(reply.get(), &map);
-    for (int keycode = reply->firstKeySym; keys.rem > 0 && keycode < 256;
-         ++keycode, xcb_xkb_key_sym_map_next(&keys)) {
-        const xcb_keysym_t *syms = xcb_xkb_key_sym_map_syms(keys.data);
-        const int count = keys.data->nSyms;
-        for (int i = 0; i < count; ++i) {
-            for (std::size_t key = 0; key < bindings_.size(); ++key) {
-                if (syms[i] != keysyms[key])
-                    continue;
-                bindings_[key].keycodes.set(keycode);
-                bindings_[key].modifiers |= modmap[keycode];
-            }
+}
+
+// Binds the key to each lock keysym among its symbols, with the modifiers it
+// is mapped to.
+void X11Keyboard::bindKey(std::size_t keycode, const std::uint32_t *syms, int count,
+                          unsigned modifiers, bool locks)
+{
+    for (std::size_t key = 0; key < bindings_.size(); ++key) {
+        KeyBinding &binding = bindings_[key];
+        if (std::find(syms, syms + count, keysyms[key]) != syms + count) {
+            binding.keycodes.set(keycode);
+            binding.modifiers |= modifiers;
         }
         // Only the key's own symbol: one reached with a modifier is another key.
-        for (std::size_t key = 0; key < bindings_.size(); ++key) {
-            if (count > 0 && syms[0] == keysyms[key] &&
-                !locksModifiers(actions[keycode], actionCount[keycode]))
-                bindings_[key].lockless.set(keycode);
-        }
+        if (count > 0 && syms[0] == keysyms[key] && !locks)
+            binding.lockless.set(keycode);
     }
-    readIndicators();
 }
 
 // Where the named indicators are; the three questions go out before the

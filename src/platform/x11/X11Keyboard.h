@@ -66,6 +66,9 @@ private:
     void selectXkbEvents();
     void selectRawKeyEvents();
     void readKeymap();
+    void clearBindings();
+    void bindKey(std::size_t keycode, const std::uint32_t *syms, int count, unsigned modifiers,
+                 bool locks);
     void readIndicators();
     void refresh();
     void query(bool indicators, bool keys);
