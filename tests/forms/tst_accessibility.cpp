@@ -4,6 +4,7 @@
 // by an AT-SPI client (pyatspi, as Orca uses it). Dialogs are opened from the
 // tray menu with the keyboard, as a user without a mouse would.
 #include "PrivateSessionBus.h"
+#include "StateWordRows.h"
 #include "XSession.h"
 
 #include <QDBusConnection>
@@ -466,11 +467,7 @@ void AccessibilityTest::aScreenReaderPressesAndToggles()
 
 void AccessibilityTest::theXEmbedIconsSayKeyAndState_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("off");
-    QTest::addColumn<QString>("on");
-    QTest::addRow("English") << "English" << "Off" << "On";
-    QTest::addRow("Korean") << "Korea" << "꺼짐" << "켜짐";
+    addStateWordRows();
 }
 
 // The toolkit leaves docked icons out of the accessible tree; a tray host

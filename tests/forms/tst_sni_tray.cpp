@@ -9,6 +9,7 @@
 #include "PrivateSessionBus.h"
 #include "SniHost.h"
 #include "SniWatcher.h"
+#include "StateWordRows.h"
 #include "XSession.h"
 
 #include "controls/ImageList.h"
@@ -336,11 +337,7 @@ void SniTrayTest::activateTogglesTheKey()
 
 void SniTrayTest::theToolTipSaysTheKeysState_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("off");
-    QTest::addColumn<QString>("on");
-    QTest::addRow("English") << "English" << "Off" << "On";
-    QTest::addRow("Korean") << "Korea" << "꺼짐" << "켜짐";
+    addStateWordRows();
 }
 
 // Hosts and screen readers read the tooltip's title as the key's name and

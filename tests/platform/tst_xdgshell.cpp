@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-class X11ShellTest : public QObject {
+class XdgShellTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -20,14 +20,14 @@ private:
     std::unique_ptr<Platform> m_platform;
 };
 
-void X11ShellTest::initTestCase()
+void XdgShellTest::initTestCase()
 {
     QVERIFY(m_browser.isValid());
     m_platform = chooseBackend()->createPlatform();
     QVERIFY(m_platform->shell);
 }
 
-void X11ShellTest::opensEachAddressOnce_data()
+void XdgShellTest::opensEachAddressOnce_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("handed");
@@ -42,7 +42,7 @@ void X11ShellTest::opensEachAddressOnce_data()
                                  << int(Shell::ShowCommand::Show);
 }
 
-void X11ShellTest::opensEachAddressOnce()
+void XdgShellTest::opensEachAddressOnce()
 {
     QFETCH(QString, address);
     QFETCH(QString, handed);
@@ -56,8 +56,8 @@ void X11ShellTest::opensEachAddressOnce()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    X11ShellTest test;
+    XdgShellTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_x11shell.moc"
+#include "tst_xdgshell.moc"
